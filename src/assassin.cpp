@@ -1,0 +1,16 @@
+#include "assassin.h"
+
+#include "console.h"
+
+Assassin::Assassin() : sneaking(false) {}
+
+void Assassin::sneak()
+{
+    printLine("Sneaking...");
+    sneaking = true;
+}
+
+bool Assassin::get_sneak() const
+{
+    return sneaking;
+}

@@ -1,0 +1,69 @@
+#include "console.h"
+
+#include "platform.h"
+
+#include <iostream>
+
+void print(std::string_view text)
+{
+    std::cout << text;
+}
+
+void print(std::int32_t number)
+{
+    std::cout << number;
+}
+
+void endLine()
+{
+    std::cout << '\n';
+    std::cout.flush();
+}
+
+void printLine(std::string_view text)
+{
+    print(text);
+    endLine();
+}
+
+void screenBreak()
+{
+    platform::pauseForKey();
+    platform::clearScreen();
+}
+
+char readChoice()
+{
+    char choice = 'a';
+    if (inputEnded()) {
+        return choice;
+    }
+    std::cout.flush();
+    // operator>> skips blanks, tabs, line ends, CR, VT and FF, then takes
+    // exactly one character and leaves the rest of the line pending.
+    if (!(std::cin >> choice)) {
+        choice = 'a';
+    }
+    return choice;
+}
+
+bool inputEnded()
+{
+    return !std::cin;
+}
+
+void printPassage(Passage text)
+{
+    for (std::size_t i = 0; i < text.count; ++i) {
+        printLine(text.lines[i]);
+    }
+}
+
+void printPassageLeavingLastLineOpen(Passage text)
+{
+    if (text.count == 0) {
+        return;
+    }
+    printPassage(Passage{text.lines, text.count - 1});
+    print(text.lines[text.count - 1]);
+}

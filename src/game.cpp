@@ -1,0 +1,101 @@
+// The driver: title, prologue, then one turn after another until the King
+// is dead, the player quits, or the input runs out.
+#include "assassin.h"
+#include "box.h"
+#include "console.h"
+#include "map.h"
+#include "narration.h"
+
+namespace {
+
+constexpr std::int32_t kThroneRow = 0;
+constexpr std::int32_t kThroneColumn = 4;
+
+void showTitleAndPrologue()
+{
+    printPassage(passage(narration::kTitleScreen));
+    endLine();
+    printPassage(passage(narration::kPrologueOne));
+    endLine();
+    screenBreak();
+    printPassage(passage(narration::kPrologueTwo));
+    endLine();
+    screenBreak();
+}
+
+// True when the player confirms.
+bool confirmQuit()
+{
+    print("Are you sure you wish to quit?  (Y)es or (N)o  :  ");
+    char answer = readChoice();
+    endLine();
+    if (answer == 'y' || answer == 'Y') {
+        printLine("Exiting...");
+        return true;
+    }
+    if (answer == 'n' || answer == 'N') {
+        printLine("Whew!  Quiting now would only solidify the evil King's "
+                  "hold ");
+        printLine("on the people.  And more importantly, ruin your "
+                  "reputation.");
+    } else {
+        printLine("I'm not quite sure what that was.  I'll just assume you "
+                  "wanted ");
+        printLine("to continue playing.");
+    }
+    return false;
+}
+
+}  // namespace
+
+int main()
+{
+    Assassin assassin;
+    Box rooms;
+    Map map{};
+
+    showTitleAndPrologue();
+    map.gameStart();
+    bool gameOver = false;
+
+    while (!gameOver) {
+        map.enemyCheck(rooms);
+        print("Your current position:  ");
+        map.print_pcPos(map.get_pcPosX(), map.get_pcPosY());
+        endLine();
+        print("Actions:  (M)ove  (L)ook  (S)neak  (Q)uit  :  ");
+        char action = readChoice();
+        endLine();
+        if (action == 'm' || action == 'M') {
+            map.movePC(rooms);
+            if (map.get_pcPosX() == kThroneRow &&
+                map.get_pcPosY() == kThroneColumn) {
+                endLine();
+                screenBreak();
+                rooms.king();
+                gameOver = true;
+            }
+        } else if (action == 'l' || action == 'L') {
+            map.look(rooms);
+        } else if (action == 's' || action == 'S') {
+            assassin.sneak();
+        } else if (action == 'q' || action == 'Q') {
+            gameOver = confirmQuit();
+        } else {
+            printLine("Please select an appropriate letter.");
+            endLine();
+        }
+        // Once the input has ended no menu can be answered again, so this
+        // turn is the last.
+        if (inputEnded()) {
+            gameOver = true;
+        }
+        if (!gameOver) {
+            endLine();
+            screenBreak();
+        }
+    }
+    endLine();
+    screenBreak();
+    return 0;
+}

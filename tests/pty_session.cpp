@@ -1,0 +1,151 @@
+#include "pty_session.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+
+#include <poll.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <utmp.h>
+
+PtySession::PtySession()
+{
+    int slave = -1;
+    winsize size{24, 80, 0, 0};
+    if (openpty(&master_, &slave, nullptr, nullptr, &size) != 0) {
+        return;
+    }
+    tcgetattr(slave, &before_);
+    pid_ = fork();
+    if (pid_ == 0) {
+        close(master_);
+        login_tty(slave);
+        for (int sig : {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGPIPE, SIGTSTP}) {
+            ::signal(sig, SIG_DFL);
+        }
+        execl(ESKERWYN_BINARY, ESKERWYN_BINARY, static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(slave);
+}
+
+PtySession::~PtySession()
+{
+    if (pid_ > 0 && !exited_) {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+    }
+    if (master_ >= 0) {
+        close(master_);
+    }
+}
+
+bool PtySession::readSome(std::chrono::milliseconds limit)
+{
+    pollfd fd{master_, POLLIN, 0};
+    int ready = poll(&fd, 1, static_cast<int>(limit.count()));
+    if (ready <= 0) {
+        return false;
+    }
+    char buffer[4096];
+    ssize_t n = read(master_, buffer, sizeof buffer);
+    if (n <= 0) {
+        // The slave side closed: the game has gone.
+        usleep(1000);
+        return false;
+    }
+    output_.append(buffer, static_cast<std::size_t>(n));
+    return true;
+}
+
+bool PtySession::expect(std::string_view text, std::chrono::milliseconds limit)
+{
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (true) {
+        std::size_t at = output_.find(text, matched_);
+        if (at != std::string::npos) {
+            matched_ = at + text.size();
+            return true;
+        }
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) {
+            return false;
+        }
+        if (!readSome(left) && std::chrono::steady_clock::now() < deadline) {
+            // Nothing more will come once the game has gone.
+            if (reaped()) {
+                return false;
+            }
+        }
+    }
+}
+
+bool PtySession::reaped()
+{
+    if (exited_) {
+        return true;
+    }
+    int status = 0;
+    if (waitpid(pid_, &status, WNOHANG) != pid_) {
+        return false;
+    }
+    exited_ = true;
+    if (WIFEXITED(status)) {
+        exitCode_ = WEXITSTATUS(status);
+    } else if (WIFSIGNALED(status)) {
+        signal_ = WTERMSIG(status);
+    }
+    return true;
+}
+
+bool PtySession::quietFor(std::chrono::milliseconds time)
+{
+    std::size_t size = output_.size();
+    readSome(time);
+    return output_.size() == size;
+}
+
+void PtySession::send(std::string_view bytes)
+{
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = write(master_, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            return;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+}
+
+termios PtySession::now() const
+{
+    termios settings{};
+    tcgetattr(master_, &settings);
+    return settings;
+}
+
+bool PtySession::waitForExit(std::chrono::milliseconds limit)
+{
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!reaped()) {
+        if (std::chrono::steady_clock::now() >= deadline) {
+            return false;
+        }
+        // Keep draining, or a game blocked on a full terminal never ends.
+        readSome(10ms);
+    }
+    return true;
+}
+
+bool sameSettings(const termios& a, const termios& b)
+{
+    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag &&
+           a.c_cflag == b.c_cflag && a.c_lflag == b.c_lflag &&
+           std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
+}

@@ -1,0 +1,62 @@
+// The game on a real pseudo-terminal, as a player at a terminal has it.
+#ifndef ESKERWYN_PTY_SESSION_H
+#define ESKERWYN_PTY_SESSION_H
+
+#include <chrono>
+#include <string>
+#include <string_view>
+
+#include <sys/types.h>
+#include <termios.h>
+
+using namespace std::chrono_literals;
+
+class PtySession {
+public:
+    PtySession();
+    ~PtySession();
+    PtySession(const PtySession&) = delete;
+    PtySession& operator=(const PtySession&) = delete;
+
+    // Reads until `text` appears after everything already matched.
+    bool expect(std::string_view text,
+                std::chrono::milliseconds limit = 5000ms);
+    // True when nothing at all arrives for the whole time.
+    bool quietFor(std::chrono::milliseconds time);
+    void send(std::string_view bytes);
+
+    // The terminal's settings as the game found them, and as they are now.
+    const termios& before() const { return before_; }
+    termios now() const;
+
+    // Waits for the game to end; false on time-out.
+    bool waitForExit(std::chrono::milliseconds limit = 5000ms);
+    bool exited() const { return exited_; }
+    int exitCode() const { return exitCode_; }
+    int signal() const { return signal_; }
+    pid_t pid() const { return pid_; }
+
+    const std::string& output() const { return output_; }
+    // Everything after the last expect's match.
+    std::string unmatched() const { return output_.substr(matched_); }
+
+private:
+    // Appends what arrives within the time; false when nothing did.
+    bool readSome(std::chrono::milliseconds limit);
+    // Collects the exit status once the game has ended.
+    bool reaped();
+
+    int master_ = -1;
+    pid_t pid_ = -1;
+    termios before_{};
+    std::string output_;
+    std::size_t matched_ = 0;
+    bool exited_ = false;
+    int exitCode_ = -1;
+    int signal_ = 0;
+};
+
+// The settings that the game may touch and must hand back.
+bool sameSettings(const termios& a, const termios& b);
+
+#endif

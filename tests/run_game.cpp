@@ -1,0 +1,182 @@
+#include "run_game.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+void setNonBlocking(int fd)
+{
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+}
+
+}  // namespace
+
+GameRun runProgram(const std::vector<std::string>& argv,
+                   const std::string& input, const RunOptions& options)
+{
+    GameRun run;
+    int toChild[2];
+    int fromChild[2];
+    if (pipe(toChild) != 0 || pipe(fromChild) != 0) {
+        run.output = "pipe failed";
+        return run;
+    }
+    const auto start = std::chrono::steady_clock::now();
+    pid_t pid = fork();
+    if (pid == 0) {
+        dup2(toChild[0], STDIN_FILENO);
+        dup2(fromChild[1], STDOUT_FILENO);
+        close(toChild[0]);
+        close(toChild[1]);
+        close(fromChild[0]);
+        close(fromChild[1]);
+        signal(SIGPIPE, SIG_DFL);
+        std::vector<char*> args;
+        for (const std::string& arg : argv) {
+            args.push_back(const_cast<char*>(arg.c_str()));
+        }
+        args.push_back(nullptr);
+        execv(args[0], args.data());
+        _exit(127);
+    }
+    close(toChild[0]);
+    close(fromChild[1]);
+    int inFd = toChild[1];
+    int outFd = fromChild[0];
+    setNonBlocking(inFd);
+    setNonBlocking(outFd);
+    // Writing to a game that has stopped reading must not kill the test.
+    signal(SIGPIPE, SIG_IGN);
+
+    std::size_t written = 0;
+    if (input.empty()) {
+        close(inFd);
+        inFd = -1;
+    }
+    const auto deadline = start + options.limit;
+    while (outFd >= 0) {
+        auto now = std::chrono::steady_clock::now();
+        if (now >= deadline) {
+            run.timedOut = true;
+            kill(pid, SIGKILL);
+            break;
+        }
+        pollfd fds[2];
+        int count = 0;
+        fds[count++] = pollfd{outFd, POLLIN, 0};
+        if (inFd >= 0) {
+            fds[count++] = pollfd{inFd, POLLOUT, 0};
+        }
+        int waitMs = static_cast<int>(
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now)
+                .count());
+        if (poll(fds, count, waitMs) < 0 && errno != EINTR) {
+            break;
+        }
+        if (count > 1 && (fds[1].revents & (POLLOUT | POLLERR | POLLHUP))) {
+            ssize_t n = write(inFd, input.data() + written, input.size() - written);
+            if (n > 0) {
+                written += static_cast<std::size_t>(n);
+            }
+            if ((n < 0 && errno != EAGAIN) || written == input.size()) {
+                close(inFd);
+                inFd = -1;
+            }
+        }
+        if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
+            char buffer[65536];
+            ssize_t n = read(outFd, buffer, sizeof buffer);
+            if (n > 0) {
+                run.output.append(buffer, static_cast<std::size_t>(n));
+                if (options.stopReadingAfter >= 0 &&
+                    static_cast<long>(run.output.size()) >= options.stopReadingAfter) {
+                    run.output.resize(static_cast<std::size_t>(options.stopReadingAfter));
+                    close(outFd);
+                    outFd = -1;
+                }
+            } else if (n == 0 || errno != EAGAIN) {
+                close(outFd);
+                outFd = -1;
+            }
+        }
+    }
+    if (outFd >= 0) {
+        close(outFd);
+    }
+    if (inFd >= 0) {
+        close(inFd);
+    }
+    int status = 0;
+    // The game may still be running after its output was cut off; it gets
+    // what is left of the time limit to end on its own.
+    while (true) {
+        pid_t done = waitpid(pid, &status, WNOHANG);
+        if (done == pid) {
+            break;
+        }
+        if (std::chrono::steady_clock::now() >= deadline) {
+            run.timedOut = true;
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            break;
+        }
+        usleep(2000);
+    }
+    run.elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now() - start);
+    if (WIFEXITED(status)) {
+        run.exitCode = WEXITSTATUS(status);
+    } else if (WIFSIGNALED(status)) {
+        run.signal = WTERMSIG(status);
+    }
+    return run;
+}
+
+GameRun runGame(const std::string& input, const RunOptions& options)
+{
+    return runProgram({ESKERWYN_BINARY}, input, options);
+}
+
+std::string readFile(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream contents;
+    contents << file.rdbuf();
+    return contents.str();
+}
+
+void writeFile(const std::string& path, const std::string& contents)
+{
+    std::ofstream file(path, std::ios::binary);
+    file << contents;
+}
+
+std::string dataPath(const std::string& relative)
+{
+    return std::string(ESKERWYN_TEST_DATA) + "/" + relative;
+}
+
+std::vector<std::string> splitLines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::string::size_type begin = 0;
+    while (begin < text.size()) {
+        std::string::size_type end = text.find('\n', begin);
+        if (end == std::string::npos) {
+            lines.push_back(text.substr(begin));
+            break;
+        }
+        lines.push_back(text.substr(begin, end - begin));
+        begin = end + 1;
+    }
+    return lines;
+}

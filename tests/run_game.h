@@ -1,0 +1,38 @@
+// Runs the game binary with scripted standard input and collects what it
+// writes, with a time limit so that a hang fails the test.
+#ifndef ESKERWYN_RUN_GAME_H
+#define ESKERWYN_RUN_GAME_H
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+struct GameRun {
+    std::string output;
+    int exitCode = -1;   // when it exited
+    int signal = 0;      // when a signal ended it
+    bool timedOut = false;
+    std::chrono::milliseconds elapsed{0};
+};
+
+struct RunOptions {
+    std::chrono::milliseconds limit{10000};
+    // Close our end of the game's standard output after this many bytes,
+    // as `| head -c N` would.  Negative: read everything.
+    long stopReadingAfter = -1;
+};
+
+GameRun runGame(const std::string& input, const RunOptions& options = {});
+GameRun runProgram(const std::vector<std::string>& argv,
+                   const std::string& input, const RunOptions& options = {});
+
+std::string readFile(const std::string& path);
+void writeFile(const std::string& path, const std::string& contents);
+std::string dataPath(const std::string& relative);
+std::vector<std::string> splitLines(const std::string& text);
+
+// The screens of a run as the pause prompts split them, form feeds and
+// all.
+inline constexpr const char* kPausePrompt = "Press any key to continue . . .";
+
+#endif
