@@ -7,11 +7,11 @@ namespace {
 
 constexpr const char* kWrongAction = "Please enter a correct action.";
 
-// A scene's menu ends on Back, on its own way out, or, once the input has
-// ended, after its one complaint: it can never be answered again.
+// A scene's menu ends on Back, on its own way out, or, once the console
+// has closed, after its one complaint: it can never be answered again.
 bool menuOver(bool endOfMenu)
 {
-    return endOfMenu || inputEnded();
+    return endOfMenu || consoleClosed();
 }
 
 // The creatures share one shape: kill scene once, then what is left.

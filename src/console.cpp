@@ -35,7 +35,7 @@ void screenBreak()
 char readChoice()
 {
     char choice = 'a';
-    if (inputEnded()) {
+    if (consoleClosed()) {
         return choice;
     }
     std::cout.flush();
@@ -47,9 +47,9 @@ char readChoice()
     return choice;
 }
 
-bool inputEnded()
+bool consoleClosed()
 {
-    return !std::cin;
+    return !std::cin || !std::cout;
 }
 
 void printPassage(Passage text)

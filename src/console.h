@@ -16,10 +16,12 @@ void printLine(std::string_view text);
 // Closes a screen: a press-any-key pause, then a clear.
 void screenBreak();
 // The next non-blank character of standard input; 'a', which no menu
-// accepts, once the input has ended.  The rest of the line stays pending.
+// accepts, once the console has closed.  The rest of the line stays
+// pending.
 char readChoice();
-// True once a read has met the end of standard input (or an error).
-bool inputEnded();
+// True once a read has met the end of standard input or an error, or a
+// write to standard output has failed: no menu can be answered any more.
+bool consoleClosed();
 
 // A passage of narration: its lines in order, an empty line between
 // paragraphs.

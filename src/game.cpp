@@ -1,5 +1,7 @@
 // The driver: title, prologue, then one turn after another until the King
 // is dead, the player quits, or the input runs out.
+#include "game.h"
+
 #include "assassin.h"
 #include "box.h"
 #include "console.h"
@@ -48,7 +50,7 @@ bool confirmQuit()
 
 }  // namespace
 
-int main()
+int playGame()
 {
     Assassin assassin;
     Box rooms;
@@ -85,9 +87,9 @@ int main()
             printLine("Please select an appropriate letter.");
             endLine();
         }
-        // Once the input has ended no menu can be answered again, so this
-        // turn is the last.
-        if (inputEnded()) {
+        // Once the console has closed no menu can be answered again, so
+        // this turn is the last.
+        if (consoleClosed()) {
             gameOver = true;
         }
         if (!gameOver) {

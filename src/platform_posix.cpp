@@ -253,7 +253,9 @@ namespace platform {
 
 void pauseForKey()
 {
-    bool atTerminal = isatty(STDIN_FILENO) && terminal.enterKeyMode();
+    // Nobody waits for a key on a screen that could not be written.
+    bool atTerminal =
+        std::cout && isatty(STDIN_FILENO) && terminal.enterKeyMode();
     std::cout << kPausePrompt;
     if (atTerminal) {
         std::cout.flush();

@@ -5,12 +5,65 @@
 #include <cstring>
 
 #include <poll.h>
+#include <sys/resource.h>
 #include <pty.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <utmp.h>
 
-PtySession::PtySession()
+namespace {
+
+[[noreturn]] void execGame(bool ignoreHangup)
+{
+    for (int sig : {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGPIPE, SIGTSTP, SIGTTOU}) {
+        ::signal(sig, SIG_DFL);
+    }
+    if (ignoreHangup) {
+        ::signal(SIGHUP, SIG_IGN);
+    }
+    // Ctrl-\ must not leave core files behind.
+    rlimit noCore{0, 0};
+    setrlimit(RLIMIT_CORE, &noCore);
+    execl(ESKERWYN_BINARY, ESKERWYN_BINARY, static_cast<char*>(nullptr));
+    _exit(127);
+}
+
+// Just enough of a job-control shell to stop the game and bring it back.
+[[noreturn]] void runShell(bool ignoreHangup)
+{
+    ::signal(SIGTTOU, SIG_IGN);
+    pid_t job = fork();
+    if (job == 0) {
+        setpgid(0, 0);
+        execGame(ignoreHangup);
+    }
+    setpgid(job, job);
+    tcsetpgrp(STDIN_FILENO, job);
+    while (true) {
+        int status = 0;
+        if (waitpid(job, &status, WUNTRACED) != job) {
+            _exit(126);
+        }
+        if (WIFEXITED(status)) {
+            _exit(WEXITSTATUS(status));
+        }
+        if (WIFSIGNALED(status)) {
+            _exit(128 + WTERMSIG(status));
+        }
+        tcsetpgrp(STDIN_FILENO, getpgrp());
+        dprintf(STDOUT_FILENO, "%s\n", kStopped);
+        char line[64];
+        while (read(STDIN_FILENO, line, sizeof line) > 0 &&
+               std::strncmp(line, "fg", 2) != 0) {
+        }
+        tcsetpgrp(STDIN_FILENO, job);
+        kill(-job, SIGCONT);
+    }
+}
+
+}  // namespace
+
+PtySession::PtySession(PtyOptions options)
 {
     int slave = -1;
     winsize size{24, 80, 0, 0};
@@ -22,11 +75,10 @@ PtySession::PtySession()
     if (pid_ == 0) {
         close(master_);
         login_tty(slave);
-        for (int sig : {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGPIPE, SIGTSTP}) {
-            ::signal(sig, SIG_DFL);
+        if (options.jobControl) {
+            runShell(options.ignoreHangup);
         }
-        execl(ESKERWYN_BINARY, ESKERWYN_BINARY, static_cast<char*>(nullptr));
-        _exit(127);
+        execGame(options.ignoreHangup);
     }
     close(slave);
 }
@@ -120,6 +172,14 @@ void PtySession::send(std::string_view bytes)
             return;
         }
         done += static_cast<std::size_t>(n);
+    }
+}
+
+void PtySession::hangUp()
+{
+    if (master_ >= 0) {
+        close(master_);
+        master_ = -1;
     }
 }
 

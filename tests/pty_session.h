@@ -11,9 +11,20 @@
 
 using namespace std::chrono_literals;
 
+struct PtyOptions {
+    // The game ignores hang-ups, as under nohup: a terminal that goes away
+    // then shows only as failing reads.
+    bool ignoreHangup = false;
+    // The game runs as a job of a tiny shell, so that Ctrl-Z stops it: the
+    // shell writes kStopped when the job stops and resumes it on "fg".
+    bool jobControl = false;
+};
+
+inline constexpr const char* kStopped = "[job stopped]";
+
 class PtySession {
 public:
-    PtySession();
+    explicit PtySession(PtyOptions options = {});
     ~PtySession();
     PtySession(const PtySession&) = delete;
     PtySession& operator=(const PtySession&) = delete;
@@ -28,6 +39,9 @@ public:
     // The terminal's settings as the game found them, and as they are now.
     const termios& before() const { return before_; }
     termios now() const;
+
+    // Closes our side of the terminal, as a closed terminal window does.
+    void hangUp();
 
     // Waits for the game to end; false on time-out.
     bool waitForExit(std::chrono::milliseconds limit = 5000ms);

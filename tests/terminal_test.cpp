@@ -79,3 +79,124 @@ TEST(Terminal, CtrlCAtAPauseEndsTheGameAndRestoresTheTerminal)
 }
 
 }  // namespace
+
+namespace {
+
+struct EndingSignal {
+    const char* name;
+    const char* keys;  // typed at the terminal, or
+    int sent;          // sent with kill
+    int expected;
+};
+
+class SignalAtAPause : public testing::TestWithParam<EndingSignal> {};
+
+TEST_P(SignalAtAPause, EndsTheGameByThatSignalAndRestoresTheTerminal)
+{
+    const EndingSignal& c = GetParam();
+    PtySession game;
+    ASSERT_TRUE(game.expect(kPausePrompt));
+    if (c.keys != nullptr) {
+        game.send(c.keys);
+    } else {
+        kill(game.pid(), c.sent);
+    }
+    ASSERT_TRUE(game.waitForExit());
+    EXPECT_EQ(game.signal(), c.expected);
+    EXPECT_TRUE(sameSettings(game.now(), game.before()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Signals, SignalAtAPause,
+    testing::Values(EndingSignal{"CtrlC", "\x03", 0, SIGINT},
+                    EndingSignal{"CtrlBackslash", "\x1c", 0, SIGQUIT},
+                    EndingSignal{"Term", nullptr, SIGTERM, SIGTERM},
+                    EndingSignal{"Hangup", nullptr, SIGHUP, SIGHUP},
+                    EndingSignal{"BrokenPipe", nullptr, SIGPIPE, SIGPIPE}),
+    [](const testing::TestParamInfo<EndingSignal>& info) { return info.param.name; });
+
+struct Key {
+    const char* name;
+    const char* bytes;
+};
+
+class KeyAtAPause : public testing::TestWithParam<Key> {};
+
+TEST_P(KeyAtAPause, EndsExactlyOnePauseAndLeavesNothingBehind)
+{
+    PtySession game;
+    ASSERT_TRUE(game.expect(kPausePrompt));
+    game.send(GetParam().bytes);
+    ASSERT_TRUE(game.expect(std::string(kClear) + "Tracking the King"));
+    // The next pause follows with no read in between: a stray byte would
+    // end it at once.
+    ASSERT_TRUE(game.expect(kPausePrompt));
+    EXPECT_TRUE(game.quietFor(400ms)) << game.unmatched();
+    game.send("k");
+    ASSERT_TRUE(game.expect(kActionMenu));
+    EXPECT_TRUE(game.quietFor(200ms)) << game.unmatched();
+    game.send("q\n");
+    EXPECT_TRUE(game.expect("q\r\n\r\nAre you sure")) << game.unmatched();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, KeyAtAPause,
+    testing::Values(Key{"ArrowUp", "\x1b[A"}, Key{"F1", "\x1bOP"},
+                    Key{"F5", "\x1b[15~"}, Key{"LoneEscape", "\x1b"},
+                    Key{"AltX", "\x1bx"}, Key{"TwoByteLetter", "\xc3\xa9"},
+                    Key{"ThreeByteLetter", "\xe2\x82\xac"}, Key{"Enter", "\r"}),
+    [](const testing::TestParamInfo<Key>& info) { return info.param.name; });
+
+TEST(Terminal, AKeyTypedBeforeThePauseEndsItAtOnce)
+{
+    PtySession game;
+    reachFirstTurn(game);
+    // The x is typed while the game is still busy with the s.
+    game.send("s\nx");
+    ASSERT_TRUE(game.expect("Sneaking..."));
+    ASSERT_TRUE(game.expect(kPausePrompt));
+    EXPECT_TRUE(game.expect(std::string(kClear) + "Your current position:  (0, 0)", 2000ms));
+}
+
+TEST(Terminal, CtrlZHandsTheShellANormalTerminalAndFgResumesThePause)
+{
+    PtySession game(PtyOptions{false, true});
+    ASSERT_TRUE(game.expect(kPausePrompt));
+    game.send("\x1a");
+    ASSERT_TRUE(game.expect(kStopped));
+    EXPECT_TRUE(sameSettings(game.now(), game.before()));
+    game.send("fg\n");
+    ASSERT_TRUE(game.expect("fg\r\n"));
+    // Back in the pause: its mode returns, it waits, and one key without
+    // Enter ends it.
+    const auto deadline = std::chrono::steady_clock::now() + 3s;
+    while ((game.now().c_lflag & ICANON) != 0 &&
+           std::chrono::steady_clock::now() < deadline) {
+        game.quietFor(10ms);
+    }
+    EXPECT_EQ(game.now().c_lflag & (ICANON | ECHO), 0u);
+    EXPECT_TRUE(game.quietFor(400ms)) << game.unmatched();
+    game.send("x");
+    ASSERT_TRUE(game.expect(std::string(kClear) + "Tracking the King"));
+    ASSERT_TRUE(game.expect(kPausePrompt));
+    game.send("\x03");
+    ASSERT_TRUE(game.waitForExit());
+    EXPECT_TRUE(sameSettings(game.now(), game.before()));
+}
+
+TEST(Terminal, AGameWhoseTerminalGoesAwayEndsAtOnce)
+{
+    for (bool atPause : {false, true}) {
+        PtySession game(PtyOptions{true, false});
+        if (atPause) {
+            ASSERT_TRUE(game.expect(kPausePrompt));
+        } else {
+            reachFirstTurn(game);
+        }
+        game.hangUp();
+        ASSERT_TRUE(game.waitForExit(3000ms)) << "the game kept running";
+        EXPECT_EQ(game.exitCode(), 0);
+    }
+}
+
+}  // namespace
