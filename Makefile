@@ -20,3 +20,18 @@ test: build
 
 clean:
 	rm -rf $(BUILD_DIR)
+
+# Fuzz the whole input stream for FUZZ_SECONDS (clang and libFuzzer).
+# New inputs collect in $(FUZZ_DIR)/corpus; the transcripts are the seeds.
+FUZZ_DIR ?= build-fuzz
+FUZZ_SECONDS ?= 60
+FUZZ_MAX_LEN ?= 512
+
+.PHONY: fuzz
+fuzz:
+	cmake -S . -B $(FUZZ_DIR) -DCMAKE_CXX_COMPILER=clang++ -DESKERWYN_FUZZ=ON $(CMAKE_FLAGS)
+	cmake --build $(FUZZ_DIR) -j $(JOBS)
+	mkdir -p $(FUZZ_DIR)/corpus
+	$(FUZZ_DIR)/fuzz/eskerwyn_fuzz -max_total_time=$(FUZZ_SECONDS) \
+	  -max_len=$(FUZZ_MAX_LEN) -timeout=10 -print_final_stats=1 \
+	  -artifact_prefix=$(FUZZ_DIR)/ $(FUZZ_DIR)/corpus tests/transcripts

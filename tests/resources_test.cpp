@@ -3,6 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
 namespace {
 
 TEST(Resources, AWholePlayThroughAllocatesNothingOnTheHeap)
@@ -18,6 +25,133 @@ TEST(Resources, AWholePlayThroughAllocatesNothingOnTheHeap)
         << "the counting build did not play the same game";
     // The counter's own probe is the one allocation.
     EXPECT_EQ(run.output.substr(expected.size()), "allocations: 1\n");
+}
+
+}  // namespace
+
+namespace {
+
+// A million letters: a game that went on playing them all after its output
+// had gone would take many seconds.
+std::string longScript()
+{
+    return std::string(1000000, 'x') + "\n";
+}
+
+TEST(ClosedOutput, ABrokenPipeEndsTheGamePromptly)
+{
+    struct Case {
+        const char* name;
+        bool ignoreBrokenPipe;
+        int signal;
+    };
+    for (Case c : {Case{"SIGPIPE", false, SIGPIPE}, Case{"EPIPE", true, 0}}) {
+        RunOptions options;
+        options.stopReadingAfter = 300;  // as `| head -c 300`
+        options.ignoreBrokenPipe = c.ignoreBrokenPipe;
+        GameRun run = runGame(longScript(), options);
+        EXPECT_FALSE(run.timedOut) << c.name;
+        EXPECT_EQ(run.signal, c.signal) << c.name;
+        if (c.signal == 0) {
+            EXPECT_EQ(run.exitCode, 0) << c.name;
+        }
+        EXPECT_LT(run.elapsed.count(), 2000) << c.name;
+        // It stopped reading: what it took is no more than the pipe holds.
+        EXPECT_LT(run.inputTaken, 200000u) << c.name;
+    }
+}
+
+TEST(ClosedOutput, NoStandardOutputAtAllEndsTheGamePromptly)
+{
+    RunOptions options;
+    options.closeOutput = true;
+    GameRun run = runGame(longScript(), options);
+    EXPECT_FALSE(run.timedOut);
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_LT(run.elapsed.count(), 2000);
+    EXPECT_LT(run.inputTaken, 200000u);
+}
+
+}  // namespace
+
+namespace {
+
+const char* const kStrace = "/usr/bin/strace";
+
+// The game run under strace with a trace of the calls named.
+std::vector<std::string> traceCalls(const std::string& input, const char* calls)
+{
+    // Tests run in parallel: one log per process.
+    const std::string log = testing::TempDir() + "eskerwyn-trace-" +
+                            std::to_string(getpid()) + ".txt";
+    GameRun run = runProgram(
+        // LeakSanitizer, in a sanitizer build, cannot work under a tracer.
+        {kStrace, "-f", "-qq", "-o", log, "-e", std::string("trace=") + calls,
+         "-E", "ASAN_OPTIONS=detect_leaks=0", ESKERWYN_BINARY},
+        input);
+    EXPECT_FALSE(run.timedOut);
+    EXPECT_EQ(run.exitCode, 0);
+    std::vector<std::string> lines = splitLines(readFile(log));
+    std::remove(log.c_str());
+    return lines;
+}
+
+std::size_t countOf(const std::string& text, const std::string& what)
+{
+    std::size_t n = 0;
+    for (auto at = text.find(what); at != std::string::npos;
+         at = text.find(what, at + what.size())) {
+        ++n;
+    }
+    return n;
+}
+
+TEST(Resources, OneWritePerFlushNotPerCharacter)
+{
+    if (access(kStrace, X_OK) != 0) {
+        GTEST_SKIP() << "strace is not installed";
+    }
+    const std::string input =
+        readFile(dataPath("transcripts/full_game_prisoner_freed.in"));
+    const std::string output =
+        readFile(dataPath("transcripts/full_game_prisoner_freed.out"));
+    std::size_t writes = 0;
+    for (const std::string& line : traceCalls(input, "write")) {
+        writes += line.find("write(1,") != std::string::npos;
+    }
+    // Flush points: every line end (the pause's included), every clear, and
+    // every prompt that a read flushed before it waited.
+    std::size_t prompts = 0;
+    for (const char* prompt :
+         {"Actions:  (M)ove  (L)ook  (S)neak  (Q)uit  :  ",
+          "Which way do you go?  ", "Are you sure you wish to quit?  ",
+          "(E)xamine Chest  ", "(E)xamine Door  "}) {
+        prompts += countOf(output, prompt);
+    }
+    const std::size_t flushPoints =
+        countOf(output, "\n") + countOf(output, "\f") + prompts;
+    EXPECT_EQ(writes, flushPoints) << output.size() << " bytes written";
+}
+
+TEST(Resources, NoChildProcessIsEverStarted)
+{
+    if (access(kStrace, X_OK) != 0) {
+        GTEST_SKIP() << "strace is not installed";
+    }
+    const std::string input =
+        readFile(dataPath("transcripts/full_game_prisoner_freed.in"));
+    std::size_t execs = 0;
+    std::size_t forks = 0;
+    for (const std::string& line :
+         traceCalls(input, "execve,execveat,clone,clone3,fork,vfork")) {
+        if (line.find("execve") != std::string::npos) {
+            ++execs;
+        } else if (!line.empty()) {
+            ++forks;
+        }
+    }
+    EXPECT_EQ(execs, 1u) << "only strace's own start of the game";
+    EXPECT_EQ(forks, 0u);
 }
 
 }  // namespace

@@ -39,7 +39,10 @@ GameRun runProgram(const std::vector<std::string>& argv,
         close(toChild[1]);
         close(fromChild[0]);
         close(fromChild[1]);
-        signal(SIGPIPE, SIG_DFL);
+        signal(SIGPIPE, options.ignoreBrokenPipe ? SIG_IGN : SIG_DFL);
+        if (options.closeOutput) {
+            close(STDOUT_FILENO);
+        }
         std::vector<char*> args;
         for (const std::string& arg : argv) {
             args.push_back(const_cast<char*>(arg.c_str()));
@@ -63,7 +66,9 @@ GameRun runProgram(const std::vector<std::string>& argv,
         inFd = -1;
     }
     const auto deadline = start + options.limit;
-    while (outFd >= 0) {
+    // Input keeps flowing after the output is cut off, until the game
+    // stops taking it.
+    while (outFd >= 0 || inFd >= 0) {
         auto now = std::chrono::steady_clock::now();
         if (now >= deadline) {
             run.timedOut = true;
@@ -72,17 +77,23 @@ GameRun runProgram(const std::vector<std::string>& argv,
         }
         pollfd fds[2];
         int count = 0;
-        fds[count++] = pollfd{outFd, POLLIN, 0};
+        int outAt = -1;
+        int inAt = -1;
+        if (outFd >= 0) {
+            outAt = count;
+            fds[count++] = pollfd{outFd, POLLIN, 0};
+        }
         if (inFd >= 0) {
+            inAt = count;
             fds[count++] = pollfd{inFd, POLLOUT, 0};
         }
         int waitMs = static_cast<int>(
             std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now)
                 .count());
-        if (poll(fds, count, waitMs) < 0 && errno != EINTR) {
+        if (poll(fds, static_cast<nfds_t>(count), waitMs) < 0 && errno != EINTR) {
             break;
         }
-        if (count > 1 && (fds[1].revents & (POLLOUT | POLLERR | POLLHUP))) {
+        if (inAt >= 0 && (fds[inAt].revents & (POLLOUT | POLLERR | POLLHUP))) {
             ssize_t n = write(inFd, input.data() + written, input.size() - written);
             if (n > 0) {
                 written += static_cast<std::size_t>(n);
@@ -92,7 +103,7 @@ GameRun runProgram(const std::vector<std::string>& argv,
                 inFd = -1;
             }
         }
-        if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
+        if (outAt >= 0 && (fds[outAt].revents & (POLLIN | POLLHUP | POLLERR))) {
             char buffer[65536];
             ssize_t n = read(outFd, buffer, sizeof buffer);
             if (n > 0) {
@@ -109,6 +120,7 @@ GameRun runProgram(const std::vector<std::string>& argv,
             }
         }
     }
+    run.inputTaken = written;
     if (outFd >= 0) {
         close(outFd);
     }

@@ -12,6 +12,8 @@ struct GameRun {
     int exitCode = -1;   // when it exited
     int signal = 0;      // when a signal ended it
     bool timedOut = false;
+    // How much of the input the game took before it ended or closed it.
+    std::size_t inputTaken = 0;
     std::chrono::milliseconds elapsed{0};
 };
 
@@ -20,6 +22,11 @@ struct RunOptions {
     // Close our end of the game's standard output after this many bytes,
     // as `| head -c N` would.  Negative: read everything.
     long stopReadingAfter = -1;
+    // The game starts with SIGPIPE ignored, as some shells and services
+    // start their children.
+    bool ignoreBrokenPipe = false;
+    // The game starts with no standard output at all.
+    bool closeOutput = false;
 };
 
 GameRun runGame(const std::string& input, const RunOptions& options = {});
