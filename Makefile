@@ -35,3 +35,16 @@ fuzz:
 	$(FUZZ_DIR)/fuzz/eskerwyn_fuzz -max_total_time=$(FUZZ_SECONDS) \
 	  -max_len=$(FUZZ_MAX_LEN) -timeout=10 -print_final_stats=1 \
 	  -artifact_prefix=$(FUZZ_DIR)/ $(FUZZ_DIR)/corpus tests/transcripts
+
+# The Windows build, cross-compiled with mingw-w64, and its transcripts
+# played under wine.
+WINDOWS_DIR ?= build-windows
+
+.PHONY: windows windows-test
+windows:
+	cmake -S . -B $(WINDOWS_DIR) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
+	  -DESKERWYN_TESTS=OFF $(CMAKE_FLAGS)
+	cmake --build $(WINDOWS_DIR) -j $(JOBS)
+
+windows-test: windows
+	bash tests/windows_transcripts.sh $(WINDOWS_DIR)/src/eskerwyn.exe tests

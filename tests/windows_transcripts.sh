@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Plays every transcript's input with the Windows build under wine and
+# compares with the same expected output as the native build, Windows line
+# ends aside.  Usage: windows_transcripts.sh EXE TESTS_DIR
+set -euo pipefail
+exe=$1
+tests=$2
+wine=$(command -v wine64 || command -v wine || echo /usr/lib/wine/wine64)
+export WINEDEBUG=-all
+export WINEPREFIX=${WINEPREFIX:-$(mktemp -d)/wine}
+# The first start of a new prefix sets it up; no display is needed.
+timeout 300 "$wine" wineboot --init >/dev/null 2>&1 || true
+
+passed=0
+failed=0
+for input in "$tests"/transcripts/*.in; do
+  name=$(basename "$input" .in)
+  if timeout 60 "$wine" "$exe" <"$input" 2>/dev/null | tr -d '\r' |
+      cmp -s - "$tests/transcripts/$name.out"; then
+    passed=$((passed + 1))
+  else
+    echo "FAILED: $name"
+    failed=$((failed + 1))
+  fi
+done
+echo "windows transcripts: $passed passed, $failed failed"
+[ "$failed" -eq 0 ]
