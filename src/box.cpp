@@ -3,15 +3,46 @@
 #include "console.h"
 #include "narration.h"
 
+#include <string_view>
+
 namespace {
 
 constexpr const char* kWrongAction = "Please enter a correct action.";
 
-// A scene's menu ends on Back, on its own way out, or, once the console
-// has closed, after its one complaint: it can never be answered again.
-bool menuOver(bool endOfMenu)
+enum class Answer { Again, Done, Unknown };
+
+// The scenes' menus: the prompt, one letter, its answer, and the prompt
+// again until Back or an answer ends the menu.  `answer` handles every
+// letter but Back and is called after the line end that begins each
+// answer.  Once the console has closed the menu leaves after its one
+// complaint: it can never be answered again.
+template <typename Answering>
+void playMenu(std::string_view prompt, Answering answer)
 {
-    return endOfMenu || consoleClosed();
+    while (true) {
+        print(prompt);
+        const char choice = readChoice();
+        bool over = false;
+        if (choice == 'b' || choice == 'B') {
+            over = true;
+        } else {
+            endLine();
+            switch (answer(choice)) {
+            case Answer::Done:
+                over = true;
+                break;
+            case Answer::Unknown:
+                printLine(kWrongAction);
+                break;
+            case Answer::Again:
+                break;
+            }
+        }
+        if (over || consoleClosed()) {
+            return;
+        }
+        endLine();
+    }
 }
 
 // The creatures share one shape: kill scene once, then what is left.
@@ -46,43 +77,38 @@ void Box::key()
     }
     printLine("You see a chest sitting in the middle of the room.");
     endLine();
-    bool endOfMenu = false;
-    while (true) {
-        print("(E)xamine Chest  (O)pen Chest  (P)ick Lock  (B)ack  :  ");
-        char choice = readChoice();
-        if (choice == 'e' || choice == 'E') {
-            endLine();
-            printLine(chestUnlocked ? "It's the chest you unlocked."
-                                    : "It's a locked chest.");
-        } else if (choice == 'o' || choice == 'O') {
-            endLine();
-            if (!chestUnlocked) {
-                printLine("It's locked.  Trying picking the lock.");
-            } else {
-                printPassageLeavingLastLineOpen(passage(narration::kKeyFound));
-                hasKey = true;
-                endOfMenu = true;
-            }
-        } else if (choice == 'p' || choice == 'P') {
-            endLine();
-            if (!chestUnlocked) {
-                printLine("You pick the lock.");
-                chestUnlocked = true;
-            } else {
-                printLine("Since you already picked the lock the only thing "
-                          "left to pick is your nose.");
-            }
-        } else if (choice == 'b' || choice == 'B') {
-            endOfMenu = true;
-        } else {
-            endLine();
-            printLine(kWrongAction);
-        }
-        if (menuOver(endOfMenu)) {
-            return;
-        }
-        endLine();
-    }
+    playMenu("(E)xamine Chest  (O)pen Chest  (P)ick Lock  (B)ack  :  ",
+             [this](char choice) {
+                 switch (choice) {
+                 case 'e':
+                 case 'E':
+                     printLine(chestUnlocked ? "It's the chest you unlocked."
+                                             : "It's a locked chest.");
+                     return Answer::Again;
+                 case 'o':
+                 case 'O':
+                     if (!chestUnlocked) {
+                         printLine("It's locked.  Trying picking the lock.");
+                         return Answer::Again;
+                     }
+                     printPassageLeavingLastLineOpen(
+                         passage(narration::kKeyFound));
+                     hasKey = true;
+                     return Answer::Done;
+                 case 'p':
+                 case 'P':
+                     if (chestUnlocked) {
+                         printLine("Since you already picked the lock the "
+                                   "only thing left to pick is your nose.");
+                     } else {
+                         printLine("You pick the lock.");
+                         chestUnlocked = true;
+                     }
+                     return Answer::Again;
+                 default:
+                     return Answer::Unknown;
+                 }
+             });
 }
 
 void Box::damsel()
@@ -95,50 +121,44 @@ void Box::damsel()
     }
     printPassage(passage(narration::kDoorIntroduction));
     endLine();
-    bool endOfMenu = false;
-    while (true) {
-        print("(E)xamine Door  (S)peak  (O)pen Door  (P)ick Lock  "
-              "(B)ack  :  ");
-        char choice = readChoice();
-        if (choice == 'e' || choice == 'E') {
-            endLine();
-            if (hasKey) {
-                printLine("The key you found looks like it might fit the "
-                          "lock.");
-            } else {
-                printLine("This door is securely locked and prickles with "
-                          "magic.  Your lock picking ");
-                printLine("skills might not be up to the task.");
-            }
-        } else if (choice == 's' || choice == 'S') {
-            endLine();
-            printPassage(passage(narration::kPrisonerPlea));
-        } else if (choice == 'o' || choice == 'O') {
-            endLine();
-            if (!hasKey) {
-                printLine("You'll need a key to open this door.");
-            } else {
-                printPassage(passage(narration::kDoorOpened));
-                doorOpened = true;
-                damselFreed = true;
-                endOfMenu = true;
-            }
-        } else if (choice == 'p' || choice == 'P') {
-            endLine();
-            printLine("No amount of lock picking will open this door as the "
-                      "magic barrier around it ");
-            printLine("is too strong.  Perhaps a key may be found.");
-        } else if (choice == 'b' || choice == 'B') {
-            endOfMenu = true;
-        } else {
-            endLine();
-            printLine(kWrongAction);
-        }
-        if (menuOver(endOfMenu)) {
-            return;
-        }
-        endLine();
-    }
+    playMenu("(E)xamine Door  (S)peak  (O)pen Door  (P)ick Lock  (B)ack  :  ",
+             [this](char choice) {
+                 switch (choice) {
+                 case 'e':
+                 case 'E':
+                     if (hasKey) {
+                         printLine("The key you found looks like it might "
+                                   "fit the lock.");
+                     } else {
+                         printLine("This door is securely locked and "
+                                   "prickles with magic.  Your lock picking ");
+                         printLine("skills might not be up to the task.");
+                     }
+                     return Answer::Again;
+                 case 's':
+                 case 'S':
+                     printPassage(passage(narration::kPrisonerPlea));
+                     return Answer::Again;
+                 case 'o':
+                 case 'O':
+                     if (!hasKey) {
+                         printLine("You'll need a key to open this door.");
+                         return Answer::Again;
+                     }
+                     printPassage(passage(narration::kDoorOpened));
+                     doorOpened = true;
+                     damselFreed = true;
+                     return Answer::Done;
+                 case 'p':
+                 case 'P':
+                     printLine("No amount of lock picking will open this door "
+                               "as the magic barrier around it ");
+                     printLine("is too strong.  Perhaps a key may be found.");
+                     return Answer::Again;
+                 default:
+                     return Answer::Unknown;
+                 }
+             });
 }
 
 void Box::gobliiin()
