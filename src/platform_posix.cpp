@@ -77,8 +77,6 @@ void unblock(int signal)
     sigprocmask(SIG_UNBLOCK, &set, nullptr);
 }
 
-void onStop(int signal);
-
 void install(int signal, void (*handler)(int))
 {
     struct sigaction action {};
@@ -97,16 +95,24 @@ void onEndingSignal(int signal)
     raise(signal);
 }
 
-// Ctrl-Z: hand the shell a normal terminal, stop, and on `fg` take up the
-// pause where it was.
+// Ctrl-Z: hand the shell a normal terminal, then stop.
 void onStop(int signal)
 {
+    const int savedErrno = errno;
     terminal.restore();
     setDefault(signal);
     unblock(signal);
     raise(signal);
     install(signal, onStop);
+    errno = savedErrno;
+}
+
+// On `fg` (or any continue) a pause in progress takes up its mode again.
+void onContinue(int)
+{
+    const int savedErrno = errno;
     terminal.resumeKeyMode();
+    errno = savedErrno;
 }
 
 // Signals ignored when the game started (nohup, a background job) stay
@@ -134,6 +140,7 @@ bool Terminal::saveOnce()
         installUnlessIgnored(signal, onEndingSignal);
     }
     installUnlessIgnored(SIGTSTP, onStop);
+    install(SIGCONT, onContinue);
     return true;
 }
 
