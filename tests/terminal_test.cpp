@@ -200,3 +200,23 @@ TEST(Terminal, AGameWhoseTerminalGoesAwayEndsAtOnce)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Terminal, CtrlDAtAPromptEndsTheGameAfterItsLastPause)
+{
+    PtySession game;
+    reachFirstTurn(game);
+    game.send("\x04");
+    ASSERT_TRUE(game.expect("Please select an appropriate letter.\r\n\r\n\r\n"));
+    ASSERT_TRUE(game.expect(kPausePrompt));
+    // No new turn: the last screen waits for its key, then the game ends.
+    EXPECT_TRUE(game.quietFor(300ms)) << game.unmatched();
+    game.send("k");
+    ASSERT_TRUE(game.waitForExit());
+    EXPECT_EQ(game.exitCode(), 0);
+    EXPECT_EQ(game.unmatched(), std::string("\r\n") + kClear);
+    EXPECT_TRUE(sameSettings(game.now(), game.before()));
+}
+
+}  // namespace
