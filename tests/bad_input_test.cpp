@@ -12,16 +12,6 @@ const std::string kWrongLetter = "Please select an appropriate letter.";
 const std::string kWrongAction = "Please enter a correct action.";
 const std::string kClosing = std::string("\n") + kPausePrompt + "\n\f";
 
-std::size_t count(const std::string& text, const std::string& what)
-{
-    std::size_t n = 0;
-    for (auto at = text.find(what); at != std::string::npos;
-         at = text.find(what, at + what.size())) {
-        ++n;
-    }
-    return n;
-}
-
 std::string transcript(const char* name, const char* ending)
 {
     return readFile(dataPath(std::string("transcripts/") + name + ending));
@@ -80,13 +70,10 @@ TEST_P(BadInputTest, GetsTheGamesOwnAnswersAndEndsTheGame)
     ASSERT_GE(run.output.size(), ending.size());
     EXPECT_EQ(run.output.substr(run.output.size() - ending.size()), ending);
     if (c.wrongLetters >= 0) {
-        EXPECT_EQ(count(run.output, kWrongLetter + "\n"),
+        EXPECT_EQ(countOf(run.output, kWrongLetter + "\n"),
                   static_cast<std::size_t>(c.wrongLetters));
     }
-    for (std::string line : splitLines(run.output)) {
-        if (!line.empty() && line.front() == '\f') {
-            line.erase(0, 1);
-        }
+    for (const std::string& line : screenLines(run.output)) {
         ASSERT_LE(line.size(), 79u) << line;
     }
 }

@@ -271,10 +271,7 @@ std::vector<std::vector<std::string>> finaleScreens(Box rooms)
     ConsoleCapture console;
     rooms.king();
     std::vector<std::vector<std::string>> screens(1);
-    for (std::string line : splitLines(console.output())) {
-        if (!line.empty() && line.front() == '\f') {
-            line.erase(0, 1);
-        }
+    for (const std::string& line : screenLines(console.output())) {
         if (line == kPausePrompt) {
             screens.emplace_back();
         } else {

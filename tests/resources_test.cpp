@@ -96,16 +96,6 @@ std::vector<std::string> traceCalls(const std::string& input, const char* calls)
     return lines;
 }
 
-std::size_t countOf(const std::string& text, const std::string& what)
-{
-    std::size_t n = 0;
-    for (auto at = text.find(what); at != std::string::npos;
-         at = text.find(what, at + what.size())) {
-        ++n;
-    }
-    return n;
-}
-
 TEST(Resources, OneWritePerFlushNotPerCharacter)
 {
     if (access(kStrace, X_OK) != 0) {

@@ -192,3 +192,24 @@ std::vector<std::string> splitLines(const std::string& text)
     }
     return lines;
 }
+
+std::vector<std::string> screenLines(const std::string& text)
+{
+    std::vector<std::string> lines = splitLines(text);
+    for (std::string& line : lines) {
+        if (!line.empty() && line.front() == '\f') {
+            line.erase(0, 1);
+        }
+    }
+    return lines;
+}
+
+std::size_t countOf(const std::string& text, const std::string& what)
+{
+    std::size_t n = 0;
+    for (auto at = text.find(what); at != std::string::npos;
+         at = text.find(what, at + what.size())) {
+        ++n;
+    }
+    return n;
+}

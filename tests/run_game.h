@@ -37,6 +37,10 @@ std::string readFile(const std::string& path);
 void writeFile(const std::string& path, const std::string& contents);
 std::string dataPath(const std::string& relative);
 std::vector<std::string> splitLines(const std::string& text);
+// The lines as the screen shows them: the form feed that ends a screen
+// takes no column.
+std::vector<std::string> screenLines(const std::string& text);
+std::size_t countOf(const std::string& text, const std::string& what);
 
 // The screens of a run as the pause prompts split them, form feeds and
 // all.

@@ -53,12 +53,8 @@ TEST(Transcripts, NoLineIsLongerThan79Characters)
         const std::string output = readFile(transcriptPath(name, ".out"));
         ASSERT_FALSE(output.empty()) << name;
         int number = 0;
-        for (std::string line : splitLines(output)) {
+        for (const std::string& line : screenLines(output)) {
             ++number;
-            // The form feed that ends a screen takes no column.
-            if (!line.empty() && line.front() == '\f') {
-                line.erase(0, 1);
-            }
             EXPECT_LE(line.size(), 79u) << name << " line " << number << ": "
                                         << line;
         }
