@@ -77,18 +77,24 @@ std::string keyFound()
     return "\n" + text;
 }
 
+// Plays the scene from the case's state: its opening and first prompt,
+// then the case's answer, and the flags it leaves.
+void expectScene(void (Box::*scene)(), const std::string& opening,
+                 const MenuCase& c)
+{
+    Box rooms = boxWith(c.before);
+    ConsoleCapture console(c.input);
+    (rooms.*scene)();
+    EXPECT_EQ(console.output(), opening + c.answer);
+    EXPECT_EQ(flagsOf(rooms), c.after);
+    EXPECT_EQ(rooms.doorOpened, rooms.damselFreed);
+}
+
 class Chest : public testing::TestWithParam<MenuCase> {};
 
 TEST_P(Chest, AnswersByStateAndLetter)
 {
-    const MenuCase& c = GetParam();
-    Box rooms = boxWith(c.before);
-    ConsoleCapture console(c.input);
-    rooms.key();
-    const std::string opened = kChestOpener + kChestMenu;
-    EXPECT_EQ(console.output(), opened + c.answer);
-    EXPECT_EQ(flagsOf(rooms), c.after);
-    EXPECT_EQ(rooms.doorOpened, rooms.damselFreed);
+    expectScene(&Box::key, kChestOpener + kChestMenu, GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -154,13 +160,7 @@ class Door : public testing::TestWithParam<MenuCase> {};
 
 TEST_P(Door, AnswersByKeyAndLetter)
 {
-    const MenuCase& c = GetParam();
-    Box rooms = boxWith(c.before);
-    ConsoleCapture console(c.input);
-    rooms.damsel();
-    EXPECT_EQ(console.output(), kDoorOpener + kDoorMenu + c.answer);
-    EXPECT_EQ(flagsOf(rooms), c.after);
-    EXPECT_EQ(rooms.doorOpened, rooms.damselFreed);
+    expectScene(&Box::damsel, kDoorOpener + kDoorMenu, GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(
