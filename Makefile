@@ -29,7 +29,8 @@ FUZZ_MAX_LEN ?= 512
 
 .PHONY: fuzz
 fuzz:
-	cmake -S . -B $(FUZZ_DIR) -DCMAKE_CXX_COMPILER=clang++ -DESKERWYN_FUZZ=ON $(CMAKE_FLAGS)
+	cmake -S . -B $(FUZZ_DIR) -DCMAKE_CXX_COMPILER=clang++ \
+	  -DESKERWYN_FUZZ=ON $(CMAKE_FLAGS)
 	cmake --build $(FUZZ_DIR) -j $(JOBS)
 	mkdir -p $(FUZZ_DIR)/corpus
 	$(FUZZ_DIR)/fuzz/eskerwyn_fuzz -max_total_time=$(FUZZ_SECONDS) \

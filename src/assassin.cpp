@@ -2,7 +2,10 @@
 
 #include "console.h"
 
-Assassin::Assassin() : sneaking(false) {}
+Assassin::Assassin()
+    : sneaking(false)
+{
+}
 
 void Assassin::sneak()
 {

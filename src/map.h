@@ -19,8 +19,8 @@ public:
 
     // "(row, column)" and the line end.
     void print_pcPos(std::int32_t row, std::int32_t column);
-    void ptr(std::int32_t* first, std::int32_t* second, std::int32_t firstValue,
-             std::int32_t secondValue);
+    void ptr(std::int32_t* first, std::int32_t* second,
+             std::int32_t firstValue, std::int32_t secondValue);
 
     // The Move action: one step at most, never onto a wall.
     void movePC(Box& rooms);

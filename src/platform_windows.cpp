@@ -16,7 +16,8 @@ constexpr char kFormFeed = '\f';
 bool isConsole(HANDLE handle)
 {
     DWORD mode = 0;
-    return handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode) != 0;
+    return handle != INVALID_HANDLE_VALUE &&
+           GetConsoleMode(handle, &mode) != 0;
 }
 
 // Shift, Ctrl, Alt and the lock keys alone are no key press.
@@ -60,12 +61,13 @@ void clearConsole(HANDLE output)
     if (!GetConsoleScreenBufferInfo(output, &info)) {
         return;
     }
-    const DWORD cells = static_cast<DWORD>(info.dwSize.X) *
-                        static_cast<DWORD>(info.dwSize.Y);
+    const DWORD cells =
+        static_cast<DWORD>(info.dwSize.X) * static_cast<DWORD>(info.dwSize.Y);
     const COORD home{0, 0};
     DWORD written = 0;
     FillConsoleOutputCharacterA(output, ' ', cells, home, &written);
-    FillConsoleOutputAttribute(output, info.wAttributes, cells, home, &written);
+    FillConsoleOutputAttribute(output, info.wAttributes, cells, home,
+                               &written);
     SetConsoleCursorPosition(output, home);
 }
 

@@ -82,13 +82,17 @@ INSTANTIATE_TEST_SUITE_P(
     Inputs, BadInputTest,
     testing::Values(
         BadInput{"Empty", "", kWrongLetter + "\n", 1},
-        BadInput{"OnlyBlanksAndLineEnds", "   \n\n \t \r\n\v\f\n", kWrongLetter + "\n", 1},
-        BadInput{"NulBytes", std::string("\0\0\n\0", 4), kWrongLetter + "\n", 4},
+        BadInput{"OnlyBlanksAndLineEnds", "   \n\n \t \r\n\v\f\n",
+                 kWrongLetter + "\n", 1},
+        BadInput{"NulBytes", std::string("\0\0\n\0", 4), kWrongLetter + "\n",
+                 4},
         BadInput{"EveryHighByte", allHighBytes(), kWrongLetter + "\n", 129},
-        BadInput{"Utf8Letters", "\xc3\xa9\n\xe2\x82\xac\n", kWrongLetter + "\n", 6},
-        BadInput{"ControlCharacters", "\x01\x04\x1b[A\x7f\n", kWrongLetter + "\n", 7},
-        BadInput{"MillionCharacterLine", millionCharacterLine(), kWrongLetter + "\n",
-                 1001},
+        BadInput{"Utf8Letters", "\xc3\xa9\n\xe2\x82\xac\n",
+                 kWrongLetter + "\n", 6},
+        BadInput{"ControlCharacters", "\x01\x04\x1b[A\x7f\n",
+                 kWrongLetter + "\n", 7},
+        BadInput{"MillionCharacterLine", millionCharacterLine(),
+                 kWrongLetter + "\n", 1001},
         // The end of input at every prompt of the game.
         BadInput{"EndAtDirection", "m\n",
                  "\nYou cannot move any further in that direction.", 0},
@@ -96,8 +100,11 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{"EndAtChest", "m\nn\nm\nn\nl\n", "\n" + kWrongAction, 0},
         BadInput{"EndAtDoor", "m\nn\nm\nn\nm\ne\nm\ne\nm\ne\nm\ne\nl\n",
                  "\n" + kWrongAction, 0},
-        BadInput{"EndAtChestAfterALetter", "m\nn\nm\nn\nl\ne", "\n" + kWrongAction, 0}),
-    [](const testing::TestParamInfo<BadInput>& info) { return info.param.name; });
+        BadInput{"EndAtChestAfterALetter", "m\nn\nm\nn\nl\ne",
+                 "\n" + kWrongAction, 0}),
+    [](const testing::TestParamInfo<BadInput>& info) {
+        return info.param.name;
+    });
 
 TEST(BadInput, WindowsLineEndsPlayTheSameGame)
 {

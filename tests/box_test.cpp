@@ -107,10 +107,12 @@ INSTANTIATE_TEST_SUITE_P(
         MenuCase{"ExamineUnlocked", kUnlocked, "Eb",
                  thenBack("It's the chest you unlocked.\n", kChestMenu),
                  kUnlocked},
-        MenuCase{"OpenLocked", kLocked, "ob",
-                 thenBack("It's locked.  Trying picking the lock.\n", kChestMenu),
-                 kLocked},
-        MenuCase{"OpenUnlockedWinsTheKey", kUnlocked, "O", keyFound(), kEmptied},
+        MenuCase{
+            "OpenLocked", kLocked, "ob",
+            thenBack("It's locked.  Trying picking the lock.\n", kChestMenu),
+            kLocked},
+        MenuCase{"OpenUnlockedWinsTheKey", kUnlocked, "O", keyFound(),
+                 kEmptied},
         MenuCase{"PickLocked", kLocked, "pb",
                  thenBack("You pick the lock.\n", kChestMenu), kUnlocked},
         MenuCase{"PickUnlocked", kUnlocked, "Pb",
@@ -133,7 +135,9 @@ INSTANTIATE_TEST_SUITE_P(
                  thenBack("You pick the lock.\n", kChestMenu) + "\n" +
                      kWrongAction,
                  kUnlocked}),
-    [](const testing::TestParamInfo<MenuCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<MenuCase>& info) {
+        return info.param.name;
+    });
 
 TEST(Chest, OnceEmptiedSaysSoAndNothingElse)
 {
@@ -141,17 +145,20 @@ TEST(Chest, OnceEmptiedSaysSoAndNothingElse)
         Box rooms = boxWith(state);
         ConsoleCapture console("eop");
         rooms.key();
-        EXPECT_EQ(console.output(), "You've already taken the key from the chest.\n");
+        EXPECT_EQ(console.output(),
+                  "You've already taken the key from the chest.\n");
         EXPECT_EQ(console.pending(), "eop");
     }
 }
 
-const std::string kDoorOpener = passageText(passage(narration::kDoorIntroduction)) + "\n";
-const std::string kLockedDoor =
-    "This door is securely locked and prickles with magic.  Your lock picking \n"
-    "skills might not be up to the task.\n";
+const std::string kDoorOpener =
+    passageText(passage(narration::kDoorIntroduction)) + "\n";
+const std::string kLockedDoor = "This door is securely locked and prickles "
+                                "with magic.  Your lock picking \n"
+                                "skills might not be up to the task.\n";
 const std::string kNoPicking =
-    "No amount of lock picking will open this door as the magic barrier around "
+    "No amount of lock picking will open this door as the magic barrier "
+    "around "
     "it \nis too strong.  Perhaps a key may be found.\n";
 const std::string kPlea = passageText(passage(narration::kPrisonerPlea));
 const Flags kFreed{true, true, true};
@@ -173,12 +180,14 @@ INSTANTIATE_TEST_SUITE_P(
         // A picked chest lock is not the key.
         MenuCase{"ExamineChestUnlocked", kUnlocked, "Eb",
                  thenBack(kLockedDoor, kDoorMenu), kUnlocked},
-        MenuCase{"ExamineWithKey", kEmptied, "eb",
-                 thenBack("The key you found looks like it might fit the lock.\n",
-                          kDoorMenu),
-                 kEmptied},
+        MenuCase{
+            "ExamineWithKey", kEmptied, "eb",
+            thenBack("The key you found looks like it might fit the lock.\n",
+                     kDoorMenu),
+            kEmptied},
         MenuCase{"SpeakWithoutKey", kLocked, "sSb",
-                 thenBack(kPlea, kDoorMenu) + thenBack(kPlea, kDoorMenu), kLocked},
+                 thenBack(kPlea, kDoorMenu) + thenBack(kPlea, kDoorMenu),
+                 kLocked},
         MenuCase{"SpeakWithKey", kEmptied, "sb", thenBack(kPlea, kDoorMenu),
                  kEmptied},
         MenuCase{"OpenWithoutKey", kLocked, "ob",
@@ -189,23 +198,26 @@ INSTANTIATE_TEST_SUITE_P(
                  kUnlocked},
         MenuCase{"OpenWithKeyFreesThePrisoner", kEmptied, "o",
                  "\n" + passageText(passage(narration::kDoorOpened)), kFreed},
-        MenuCase{"PickWithoutKey", kLocked, "pb", thenBack(kNoPicking, kDoorMenu),
-                 kLocked},
-        MenuCase{"PickWithKey", kEmptied, "Pb", thenBack(kNoPicking, kDoorMenu),
-                 kEmptied},
-        MenuCase{"OtherLetter", kEmptied, "?b", thenBack(kWrongAction, kDoorMenu),
-                 kEmptied},
+        MenuCase{"PickWithoutKey", kLocked, "pb",
+                 thenBack(kNoPicking, kDoorMenu), kLocked},
+        MenuCase{"PickWithKey", kEmptied, "Pb",
+                 thenBack(kNoPicking, kDoorMenu), kEmptied},
+        MenuCase{"OtherLetter", kEmptied, "?b",
+                 thenBack(kWrongAction, kDoorMenu), kEmptied},
         MenuCase{"EndOfInput", kEmptied, "", "\n" + kWrongAction, kEmptied}),
-    [](const testing::TestParamInfo<MenuCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<MenuCase>& info) {
+        return info.param.name;
+    });
 
 TEST(Door, OnceOpenedOnlySaysSo)
 {
     Box rooms = boxWith(kFreed);
     ConsoleCapture console("o");
     rooms.damsel();
-    EXPECT_EQ(console.output(),
-              "You've already saved the young girl from her evil father.  Try \n"
-              "doing something else as your efforts are wasted here.\n");
+    EXPECT_EQ(
+        console.output(),
+        "You've already saved the young girl from her evil father.  Try \n"
+        "doing something else as your efforts are wasted here.\n");
     EXPECT_EQ(console.pending(), "o");
     EXPECT_TRUE(rooms.hasKey);
 }
@@ -241,7 +253,8 @@ TEST(Creatures, KillOnceThenTheSameRevisitEveryTime)
         {
             ConsoleCapture console;
             (rooms.*creature.meet)();
-            EXPECT_EQ(console.output(), passageText(creature.kill)) << creature.name;
+            EXPECT_EQ(console.output(), passageText(creature.kill))
+                << creature.name;
         }
         std::vector<bool> expected(3, false);
         expected[i] = true;
@@ -261,7 +274,8 @@ TEST(Creatures, TheKnightsSceneIsTheSameWithTheMinitaurAlive)
     Box rooms;
     ConsoleCapture console;
     rooms.blackKnight();
-    EXPECT_EQ(console.output(), passageText(passage(narration::kBlackKnightKill)));
+    EXPECT_EQ(console.output(),
+              passageText(passage(narration::kBlackKnightKill)));
     EXPECT_FALSE(rooms.minitaurDead);
 }
 

@@ -22,8 +22,8 @@ struct Report {
         char line[64];
         int length = std::snprintf(line, sizeof line, "allocations: %zu\n",
                                    allocations);
-        if (length > 0 && write(STDOUT_FILENO, line,
-                                static_cast<std::size_t>(length)) < 0) {
+        if (length > 0 &&
+            write(STDOUT_FILENO, line, static_cast<std::size_t>(length)) < 0) {
             std::abort();
         }
     }

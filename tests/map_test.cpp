@@ -16,7 +16,8 @@ const std::string kDirectionPrompt =
 const std::string kRefused =
     "\nYou cannot move any further in that direction.\n";
 const std::string kWall =
-    "\nThere is a stone wall ahead of you.  Unless you have magic powers that \n"
+    "\nThere is a stone wall ahead of you.  Unless you have magic powers that "
+    "\n"
     "I don't know about, you cannot pass through here.\n";
 
 Map mapAt(std::int32_t row, std::int32_t column)
@@ -158,7 +159,8 @@ TEST(Look, PlaysTheSceneOfTheCellWithNothingAround)
         Map door = mapAt(2, 4);
         ConsoleCapture console("b");
         door.look(rooms);
-        EXPECT_EQ(console.output().rfind(narration::kDoorIntroduction[0], 0), 0u);
+        EXPECT_EQ(console.output().rfind(narration::kDoorIntroduction[0], 0),
+                  0u);
     }
 }
 
@@ -188,8 +190,8 @@ TEST(Ambush, FiresOnceWithItsSceneAnEmptyLineAndAPause)
         {
             ConsoleCapture console;
             map.enemyCheck(rooms);
-            EXPECT_EQ(console.output().rfind(passageText(creature.kill) + "\n" +
-                                                 kPausePrompt + "\n",
+            EXPECT_EQ(console.output().rfind(passageText(creature.kill) +
+                                                 "\n" + kPausePrompt + "\n",
                                              0),
                       0u);
         }

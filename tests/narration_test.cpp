@@ -30,7 +30,8 @@ TEST(Narration, EveryLineFitsAnEightyColumnConsole)
             EXPECT_LE(line.size(), 79u) << named.name << ": " << line;
             for (char c : line) {
                 EXPECT_TRUE(c >= ' ' && c <= '~')
-                    << named.name << " has a byte that is not printable ASCII: "
+                    << named.name
+                    << " has a byte that is not printable ASCII: "
                     << static_cast<int>(c);
             }
         }

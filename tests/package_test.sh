@@ -18,12 +18,14 @@ if [ "$files" != "$expected" ]; then
 fi
 
 dpkg -x "$deb" "$scratch/root"
-warnings=$(man --warnings -l "$scratch/root/usr/share/man/man6/eskerwyn.6" 2>&1 >/dev/null)
+page="$scratch/root/usr/share/man/man6/eskerwyn.6"
+warnings=$(man --warnings -l "$page" 2>&1 >/dev/null)
 if [ -n "$warnings" ]; then
   echo "the manual page renders with warnings:"; echo "$warnings"; exit 1
 fi
 
 game=full_game_prisoner_freed
-timeout 20 "$scratch/root/usr/bin/eskerwyn" <"$tests/transcripts/$game.in" >"$scratch/out.txt"
+timeout 20 "$scratch/root/usr/bin/eskerwyn" \
+  <"$tests/transcripts/$game.in" >"$scratch/out.txt"
 cmp "$scratch/out.txt" "$tests/transcripts/$game.out"
 echo "package ok: $(basename "$deb")"

@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include <poll.h>
-#include <sys/resource.h>
 #include <pty.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <utmp.h>
@@ -15,7 +15,8 @@ namespace {
 
 [[noreturn]] void execGame(bool ignoreHangup)
 {
-    for (int sig : {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGPIPE, SIGTSTP, SIGTTOU}) {
+    for (int sig :
+         {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGPIPE, SIGTSTP, SIGTTOU}) {
         ::signal(sig, SIG_DFL);
     }
     if (ignoreHangup) {

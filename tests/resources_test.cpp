@@ -79,7 +79,8 @@ namespace {
 const char* const kStrace = "/usr/bin/strace";
 
 // The game run under strace with a trace of the calls named.
-std::vector<std::string> traceCalls(const std::string& input, const char* calls)
+std::vector<std::string> traceCalls(const std::string& input,
+                                    const char* calls)
 {
     // Tests run in parallel: one log per process.
     const std::string log = testing::TempDir() + "eskerwyn-trace-" +

@@ -88,13 +88,16 @@ GameRun runProgram(const std::vector<std::string>& argv,
             fds[count++] = pollfd{inFd, POLLOUT, 0};
         }
         int waitMs = static_cast<int>(
-            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now)
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline -
+                                                                  now)
                 .count());
-        if (poll(fds, static_cast<nfds_t>(count), waitMs) < 0 && errno != EINTR) {
+        if (poll(fds, static_cast<nfds_t>(count), waitMs) < 0 &&
+            errno != EINTR) {
             break;
         }
         if (inAt >= 0 && (fds[inAt].revents & (POLLOUT | POLLERR | POLLHUP))) {
-            ssize_t n = write(inFd, input.data() + written, input.size() - written);
+            ssize_t n =
+                write(inFd, input.data() + written, input.size() - written);
             if (n > 0) {
                 written += static_cast<std::size_t>(n);
             }
@@ -103,14 +106,17 @@ GameRun runProgram(const std::vector<std::string>& argv,
                 inFd = -1;
             }
         }
-        if (outAt >= 0 && (fds[outAt].revents & (POLLIN | POLLHUP | POLLERR))) {
+        if (outAt >= 0 &&
+            (fds[outAt].revents & (POLLIN | POLLHUP | POLLERR))) {
             char buffer[65536];
             ssize_t n = read(outFd, buffer, sizeof buffer);
             if (n > 0) {
                 run.output.append(buffer, static_cast<std::size_t>(n));
                 if (options.stopReadingAfter >= 0 &&
-                    static_cast<long>(run.output.size()) >= options.stopReadingAfter) {
-                    run.output.resize(static_cast<std::size_t>(options.stopReadingAfter));
+                    static_cast<long>(run.output.size()) >=
+                        options.stopReadingAfter) {
+                    run.output.resize(
+                        static_cast<std::size_t>(options.stopReadingAfter));
                     close(outFd);
                     outFd = -1;
                 }

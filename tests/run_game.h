@@ -9,8 +9,8 @@
 
 struct GameRun {
     std::string output;
-    int exitCode = -1;   // when it exited
-    int signal = 0;      // when a signal ended it
+    int exitCode = -1;  // when it exited
+    int signal = 0;     // when a signal ended it
     bool timedOut = false;
     // How much of the input the game took before it ended or closed it.
     std::size_t inputTaken = 0;

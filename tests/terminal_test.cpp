@@ -10,7 +10,8 @@
 namespace {
 
 constexpr const char* kClear = "\x1b[H\x1b[2J";
-constexpr const char* kActionMenu = "Actions:  (M)ove  (L)ook  (S)neak  (Q)uit  :  ";
+constexpr const char* kActionMenu =
+    "Actions:  (M)ove  (L)ook  (S)neak  (Q)uit  :  ";
 
 // Through the title and both prologue pauses to the first action menu.
 void reachFirstTurn(PtySession& game)
@@ -30,7 +31,8 @@ TEST(Terminal, PauseWaitsForOneKeyWithoutEnterThenClears)
     EXPECT_TRUE(game.quietFor(400ms)) << "the pause did not wait";
     game.send("x");
     // The key is not echoed; the line ends, the screen clears.
-    ASSERT_TRUE(game.expect(std::string("\r\n") + kClear + "Tracking the King"));
+    ASSERT_TRUE(
+        game.expect(std::string("\r\n") + kClear + "Tracking the King"));
     EXPECT_TRUE(game.expect(kPausePrompt));
     EXPECT_TRUE(game.quietFor(300ms));
 }
@@ -42,7 +44,8 @@ TEST(Terminal, AnArrowKeyIsOneKeyAndLeavesNothingBehind)
     game.send(" ");
     ASSERT_TRUE(game.expect(kPausePrompt));
     game.send("\x1b[A");
-    ASSERT_TRUE(game.expect(std::string(kClear) + "Your current position:  (0, 0)"));
+    ASSERT_TRUE(
+        game.expect(std::string(kClear) + "Your current position:  (0, 0)"));
     ASSERT_TRUE(game.expect(kActionMenu));
     // A stray '[' or 'A' would answer the menu before the q.
     game.send("q\n");
@@ -58,7 +61,8 @@ TEST(Terminal, TypeAheadOnTheLineAlreadyReadOutlivesThePause)
     ASSERT_TRUE(game.expect(kPausePrompt));
     game.send("k");
     // The q was already read with the s: the quit dialogue needs no Enter.
-    ASSERT_TRUE(game.expect("Are you sure you wish to quit?  (Y)es or (N)o  :  "));
+    ASSERT_TRUE(
+        game.expect("Are you sure you wish to quit?  (Y)es or (N)o  :  "));
     game.send("y\n");
     ASSERT_TRUE(game.expect("Exiting..."));
     ASSERT_TRUE(game.expect(kPausePrompt));
@@ -113,7 +117,9 @@ INSTANTIATE_TEST_SUITE_P(
                     EndingSignal{"Term", nullptr, SIGTERM, SIGTERM},
                     EndingSignal{"Hangup", nullptr, SIGHUP, SIGHUP},
                     EndingSignal{"BrokenPipe", nullptr, SIGPIPE, SIGPIPE}),
-    [](const testing::TestParamInfo<EndingSignal>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<EndingSignal>& info) {
+        return info.param.name;
+    });
 
 struct Key {
     const char* name;
@@ -144,7 +150,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(Key{"ArrowUp", "\x1b[A"}, Key{"F1", "\x1bOP"},
                     Key{"F5", "\x1b[15~"}, Key{"LoneEscape", "\x1b"},
                     Key{"AltX", "\x1bx"}, Key{"TwoByteLetter", "\xc3\xa9"},
-                    Key{"ThreeByteLetter", "\xe2\x82\xac"}, Key{"Enter", "\r"}),
+                    Key{"ThreeByteLetter", "\xe2\x82\xac"},
+                    Key{"Enter", "\r"}),
     [](const testing::TestParamInfo<Key>& info) { return info.param.name; });
 
 TEST(Terminal, AKeyTypedBeforeThePauseEndsItAtOnce)
@@ -155,7 +162,8 @@ TEST(Terminal, AKeyTypedBeforeThePauseEndsItAtOnce)
     game.send("s\nx");
     ASSERT_TRUE(game.expect("Sneaking..."));
     ASSERT_TRUE(game.expect(kPausePrompt));
-    EXPECT_TRUE(game.expect(std::string(kClear) + "Your current position:  (0, 0)", 2000ms));
+    EXPECT_TRUE(game.expect(
+        std::string(kClear) + "Your current position:  (0, 0)", 2000ms));
 }
 
 TEST(Terminal, CtrlZHandsTheShellANormalTerminalAndFgResumesThePause)
@@ -208,7 +216,8 @@ TEST(Terminal, CtrlDAtAPromptEndsTheGameAfterItsLastPause)
     PtySession game;
     reachFirstTurn(game);
     game.send("\x04");
-    ASSERT_TRUE(game.expect("Please select an appropriate letter.\r\n\r\n\r\n"));
+    ASSERT_TRUE(
+        game.expect("Please select an appropriate letter.\r\n\r\n\r\n"));
     ASSERT_TRUE(game.expect(kPausePrompt));
     // No new turn: the last screen waits for its key, then the game ends.
     EXPECT_TRUE(game.quietFor(300ms)) << game.unmatched();

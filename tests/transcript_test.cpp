@@ -11,18 +11,12 @@
 namespace {
 
 const char* const kTranscripts[] = {
-    "walk_edges_and_walls",
-    "quit_answers",
-    "quit_typed_as_a_word",
-    "blanks_before_a_letter",
-    "unknown_action_letters",
-    "end_of_input_at_action_menu",
-    "end_of_input_at_direction",
-    "end_of_input_at_quit",
-    "end_of_input_at_chest",
-    "end_of_input_at_door",
-    "full_game_prisoner_freed",
-    "full_game_door_never_opened",
+    "walk_edges_and_walls",      "quit_answers",
+    "quit_typed_as_a_word",      "blanks_before_a_letter",
+    "unknown_action_letters",    "end_of_input_at_action_menu",
+    "end_of_input_at_direction", "end_of_input_at_quit",
+    "end_of_input_at_chest",     "end_of_input_at_door",
+    "full_game_prisoner_freed",  "full_game_door_never_opened",
     "chest_letters_on_one_line",
 };
 
@@ -55,8 +49,8 @@ TEST(Transcripts, NoLineIsLongerThan79Characters)
         int number = 0;
         for (const std::string& line : screenLines(output)) {
             ++number;
-            EXPECT_LE(line.size(), 79u) << name << " line " << number << ": "
-                                        << line;
+            EXPECT_LE(line.size(), 79u)
+                << name << " line " << number << ": " << line;
         }
     }
 }
@@ -67,7 +61,8 @@ TEST(Transcripts, EveryRunEndsWithAPauseAndAClear)
     for (const char* name : kTranscripts) {
         const std::string output = readFile(transcriptPath(name, ".out"));
         ASSERT_GE(output.size(), ending.size()) << name;
-        EXPECT_EQ(output.substr(output.size() - ending.size()), ending) << name;
+        EXPECT_EQ(output.substr(output.size() - ending.size()), ending)
+            << name;
     }
 }
 
