@@ -8,6 +8,8 @@
 
 #include <string_view>
 
+// Each line of text stays whole on its source line.
+// clang-format off
 namespace narration {
 
 inline constexpr std::string_view kTitleScreen[] = {
@@ -232,5 +234,6 @@ inline constexpr NamedPassage kAll[] = {
 };
 
 }  // namespace narration
+// clang-format on
 
 #endif
