@@ -2,6 +2,8 @@
 // ends by itself with status 0 and never writes a line over 79 columns.
 #include "run_game.h"
 
+#include "case_name.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -102,9 +104,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "\n" + kWrongAction, 0},
         BadInput{"EndAtChestAfterALetter", "m\nn\nm\nn\nl\ne",
                  "\n" + kWrongAction, 0}),
-    [](const testing::TestParamInfo<BadInput>& info) {
-        return info.param.name;
-    });
+    CaseName());
 
 TEST(BadInput, WindowsLineEndsPlayTheSameGame)
 {

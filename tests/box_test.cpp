@@ -5,6 +5,8 @@
 #include "narration.h"
 #include "run_game.h"
 
+#include "case_name.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -135,9 +137,7 @@ INSTANTIATE_TEST_SUITE_P(
                  thenBack("You pick the lock.\n", kChestMenu) + "\n" +
                      kWrongAction,
                  kUnlocked}),
-    [](const testing::TestParamInfo<MenuCase>& info) {
-        return info.param.name;
-    });
+    CaseName());
 
 TEST(Chest, OnceEmptiedSaysSoAndNothingElse)
 {
@@ -205,9 +205,7 @@ INSTANTIATE_TEST_SUITE_P(
         MenuCase{"OtherLetter", kEmptied, "?b",
                  thenBack(kWrongAction, kDoorMenu), kEmptied},
         MenuCase{"EndOfInput", kEmptied, "", "\n" + kWrongAction, kEmptied}),
-    [](const testing::TestParamInfo<MenuCase>& info) {
-        return info.param.name;
-    });
+    CaseName());
 
 TEST(Door, OnceOpenedOnlySaysSo)
 {

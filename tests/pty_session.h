@@ -45,7 +45,6 @@ public:
 
     // Waits for the game to end; false on time-out.
     bool waitForExit(std::chrono::milliseconds limit = 5000ms);
-    bool exited() const { return exited_; }
     int exitCode() const { return exitCode_; }
     int signal() const { return signal_; }
     pid_t pid() const { return pid_; }

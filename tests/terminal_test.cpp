@@ -3,6 +3,8 @@
 #include "pty_session.h"
 #include "run_game.h"
 
+#include "case_name.h"
+
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -117,9 +119,7 @@ INSTANTIATE_TEST_SUITE_P(
                     EndingSignal{"Term", nullptr, SIGTERM, SIGTERM},
                     EndingSignal{"Hangup", nullptr, SIGHUP, SIGHUP},
                     EndingSignal{"BrokenPipe", nullptr, SIGPIPE, SIGPIPE}),
-    [](const testing::TestParamInfo<EndingSignal>& info) {
-        return info.param.name;
-    });
+    CaseName());
 
 struct Key {
     const char* name;
@@ -152,7 +152,7 @@ INSTANTIATE_TEST_SUITE_P(
                     Key{"AltX", "\x1bx"}, Key{"TwoByteLetter", "\xc3\xa9"},
                     Key{"ThreeByteLetter", "\xe2\x82\xac"},
                     Key{"Enter", "\r"}),
-    [](const testing::TestParamInfo<Key>& info) { return info.param.name; });
+    CaseName());
 
 TEST(Terminal, AKeyTypedBeforeThePauseEndsItAtOnce)
 {
