@@ -49,3 +49,10 @@ windows:
 
 windows-test: windows
 	bash tests/windows_transcripts.sh $(WINDOWS_DIR)/src/eskerwyn.exe tests
+
+# Random keystrokes at a pseudo-terminal (the suite runs it briefly).
+PTY_FUZZ_SECONDS ?= 600
+
+.PHONY: pty-fuzz
+pty-fuzz: build
+	./$(BUILD_DIR)/tests/pty_fuzz $(PTY_FUZZ_SECONDS)

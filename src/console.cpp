@@ -2,6 +2,7 @@
 
 #include "platform.h"
 
+#include <cstring>
 #include <iostream>
 
 void print(std::string_view text)
@@ -66,4 +67,26 @@ void printPassageLeavingLastLineOpen(Passage text)
     }
     printPassage(Passage{text.lines, text.count - 1});
     print(text.lines[text.count - 1]);
+}
+
+namespace {
+
+bool reportFailure(const char* what, int error)
+{
+    if (error == 0) {
+        return false;
+    }
+    std::cerr << "eskerwyn: " << what << " error: " << std::strerror(error)
+              << '\n';
+    return true;
+}
+
+}  // namespace
+
+int closeConsole()
+{
+    std::cout.flush();
+    const bool readFailed = reportFailure("read", platform::readError());
+    const bool writeFailed = reportFailure("write", platform::writeError());
+    return readFailed || writeFailed ? 1 : 0;
 }

@@ -22,6 +22,9 @@ char readChoice();
 // True once a read has met the end of standard input or an error, or a
 // write to standard output has failed: no menu can be answered any more.
 bool consoleClosed();
+// Ends the game's use of the console: a read or write that failed is
+// reported on standard error.  The exit status: 0, or 1 after a failure.
+int closeConsole();
 
 // A passage of narration: its lines in order, an empty line between
 // paragraphs.

@@ -99,5 +99,5 @@ int playGame()
     }
     endLine();
     screenBreak();
-    return 0;
+    return closeConsole();
 }

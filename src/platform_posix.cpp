@@ -1,14 +1,19 @@
-// POSIX pause and clear.  This file is the one place that touches the
-// terminal's settings and the one place that writes escape sequences.
+// POSIX pause, clear, reads and writes.  This file is the one place that
+// touches the terminal's settings and the one place that writes escape
+// sequences.
 #include "platform.h"
+
+#include "streams.h"
 
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
 #include <string_view>
 
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -27,11 +32,25 @@ constexpr unsigned char kEscape = 0x1b;
 // How long the bytes of one key (an arrow's ESC [ A) may straggle.
 constexpr int kKeyByteTimeoutMs = 100;
 
-// The one owner of the terminal's settings.  It lives in static storage
-// because the signal handlers below must reach it; everything in it is
-// safe to touch from a handler.
+// The one owner of the terminal: its settings, and the streams under
+// std::cin and std::cout.  It lives in static storage because the signal
+// handlers below must reach it; what they touch is safe from a handler.
 class Terminal {
 public:
+    Terminal();
+    ~Terminal();
+    Terminal(const Terminal&) = delete;
+    Terminal& operator=(const Terminal&) = delete;
+
+    // Whether standard input and output are terminals, and whether the
+    // output can take escape sequences, is asked once, at the first need.
+    void probe();
+    bool inputIsTerminal() const { return inputIsTerminal_; }
+    bool outputIsTerminal() const { return outputIsTerminal_; }
+    bool canClear() const { return canClear_; }
+    std::int32_t wrapWidth();
+    void noteResize() { resized_ = 1; }
+
     // Canonical mode and echo off, one byte at a time; nothing else is
     // changed and no typed-ahead input is discarded.
     bool enterKeyMode();
@@ -50,6 +69,21 @@ private:
     termios saved_{};
     volatile std::sig_atomic_t haveSaved_ = 0;
     volatile std::sig_atomic_t pausing_ = 0;
+    volatile std::sig_atomic_t resized_ = 1;
+
+    bool probed_ = false;
+    bool inputIsTerminal_ = false;
+    bool outputIsTerminal_ = false;
+    bool canClear_ = false;
+    std::int32_t width_ = 0;
+    std::streambuf* standardInput_ = nullptr;
+    std::streambuf* standardOutput_ = nullptr;
+
+public:
+    LineInput input;
+    ScreenOutput output;
+    // Set by a pause that waited for a key; only then may a clear wipe.
+    bool lastPauseWaited = false;
 };
 
 Terminal terminal;
@@ -115,6 +149,11 @@ void onContinue(int)
     errno = savedErrno;
 }
 
+void onResize(int)
+{
+    terminal.noteResize();
+}
+
 // Signals ignored when the game started (nohup, a background job) stay
 // ignored.
 void installUnlessIgnored(int signal, void (*handler)(int))
@@ -124,6 +163,55 @@ void installUnlessIgnored(int signal, void (*handler)(int))
         return;
     }
     install(signal, handler);
+}
+
+Terminal::Terminal()
+    : standardInput_(std::cin.rdbuf(&input)),
+      standardOutput_(std::cout.rdbuf(&output))
+{
+}
+
+Terminal::~Terminal()
+{
+    std::cout.flush();
+    std::cin.rdbuf(standardInput_);
+    std::cout.rdbuf(standardOutput_);
+}
+
+void Terminal::probe()
+{
+    if (probed_) {
+        return;
+    }
+    probed_ = true;
+    inputIsTerminal_ = isatty(STDIN_FILENO) == 1;
+    outputIsTerminal_ = isatty(STDOUT_FILENO) == 1;
+    // The one thing read from the environment: whether the terminal
+    // understands escape sequences at all.
+    const char* type = std::getenv("TERM");
+    canClear_ = outputIsTerminal_ && type != nullptr && *type != '\0' &&
+                std::strcmp(type, "dumb") != 0;
+    if (outputIsTerminal_) {
+        installUnlessIgnored(SIGWINCH, onResize);
+    }
+}
+
+std::int32_t Terminal::wrapWidth()
+{
+    probe();
+    if (!outputIsTerminal_) {
+        return 0;
+    }
+    if (resized_) {
+        resized_ = 0;
+        winsize size{};
+        width_ = 0;
+        if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 &&
+            size.ws_col < 80) {
+            width_ = size.ws_col;
+        }
+    }
+    return width_;
 }
 
 bool Terminal::saveOnce()
@@ -190,7 +278,8 @@ void Terminal::restore()
 }
 
 constexpr int kNoByte = -1;
-constexpr int kInputGone = -2;
+constexpr int kInputEnded = -2;
+constexpr int kInputFailed = -3;
 
 // One byte from the terminal, or kNoByte when none came within the
 // timeout (a negative timeout waits for ever).  A signal never counts as
@@ -207,7 +296,7 @@ int readByte(int timeoutMs)
             return kNoByte;
         }
         if (ready < 0) {
-            return kInputGone;
+            return kInputFailed;
         }
     }
     unsigned char byte = 0;
@@ -215,21 +304,15 @@ int readByte(int timeoutMs)
     do {
         got = read(STDIN_FILENO, &byte, 1);
     } while (got < 0 && errno == EINTR);
-    return got == 1 ? byte : kInputGone;
+    if (got == 0) {
+        return kInputEnded;
+    }
+    return got == 1 ? byte : kInputFailed;
 }
 
-// ESC [ ... final, ESC O x, or ESC and one other byte (Alt and a key).
-void swallowEscapeSequence()
+bool isUtf8Lead(int byte)
 {
-    int byte = readByte(kKeyByteTimeoutMs);
-    if (byte == '[') {
-        // Parameters and intermediates up to the final byte, 0x40 to 0x7E.
-        do {
-            byte = readByte(kKeyByteTimeoutMs);
-        } while (byte >= 0 && (byte < 0x40 || byte > 0x7e));
-    } else if (byte == 'O') {
-        readByte(kKeyByteTimeoutMs);
-    }
+    return byte >= 0xc0 && byte <= 0xf7;
 }
 
 // The rest of a UTF-8 letter whose first byte was `lead`.
@@ -244,12 +327,34 @@ void swallowUtf8Tail(int lead)
     }
 }
 
+// ESC [ ... final, ESC [ [ x (the Linux console's F1 to F5), ESC O x, or
+// ESC and one other key (Alt and a key, a letter of several bytes too).
+void swallowEscapeSequence()
+{
+    int byte = readByte(kKeyByteTimeoutMs);
+    if (byte == '[') {
+        byte = readByte(kKeyByteTimeoutMs);
+        if (byte == '[') {
+            readByte(kKeyByteTimeoutMs);
+            return;
+        }
+        // Parameters and intermediates up to the final byte, 0x40 to 0x7E.
+        while (byte >= 0 && (byte < 0x40 || byte > 0x7e)) {
+            byte = readByte(kKeyByteTimeoutMs);
+        }
+    } else if (byte == 'O') {
+        readByte(kKeyByteTimeoutMs);
+    } else if (isUtf8Lead(byte)) {
+        swallowUtf8Tail(byte);
+    }
+}
+
 void waitForOneKey()
 {
     int first = readByte(-1);
     if (first == kEscape) {
         swallowEscapeSequence();
-    } else if (first >= 0xc0 && first <= 0xf7) {
+    } else if (isUtf8Lead(first)) {
         swallowUtf8Tail(first);
     }
 }
@@ -260,27 +365,95 @@ namespace platform {
 
 void pauseForKey()
 {
-    // Nobody waits for a key on a screen that could not be written.
-    bool atTerminal =
-        std::cout && isatty(STDIN_FILENO) && terminal.enterKeyMode();
+    terminal.probe();
+    // Nobody waits for a key on a screen that could not be written, nor
+    // once the input has ended.
+    const bool waits = std::cout && std::cin && terminal.inputIsTerminal() &&
+                       terminal.enterKeyMode();
     std::cout << kPausePrompt;
-    if (atTerminal) {
+    if (waits) {
         std::cout.flush();
         waitForOneKey();
         terminal.leaveKeyMode();
     }
     std::cout << '\n';
     std::cout.flush();
+    terminal.lastPauseWaited = waits;
 }
 
 void clearScreen()
 {
-    if (isatty(STDOUT_FILENO)) {
+    terminal.probe();
+    if (terminal.lastPauseWaited && terminal.canClear()) {
         std::cout << kClearScreen;
     } else {
         std::cout << kFormFeed;
     }
     std::cout.flush();
+    terminal.lastPauseWaited = false;
+}
+
+std::int32_t readInput(char* buffer, std::int32_t size)
+{
+    terminal.probe();
+    if (!terminal.inputIsTerminal()) {
+        ssize_t got;
+        do {
+            got = read(STDIN_FILENO, buffer, static_cast<std::size_t>(size));
+        } while (got < 0 && errno == EINTR);
+        return static_cast<std::int32_t>(got);
+    }
+    // A byte at a time up to the line end: bytes typed beyond it belong
+    // to whatever comes next, a pause above all.
+    std::int32_t got = 0;
+    while (got < size) {
+        const int byte = readByte(-1);
+        if (byte == kInputEnded) {
+            break;
+        }
+        if (byte == kInputFailed) {
+            return got > 0 ? got : -1;
+        }
+        buffer[got++] = static_cast<char>(byte);
+        if (byte == '\n') {
+            // The player's Enter took the cursor back to the first column.
+            terminal.output.atLineStart();
+            break;
+        }
+    }
+    return got;
+}
+
+bool writeOutput(const char* data, std::int32_t size)
+{
+    auto left = static_cast<std::size_t>(size);
+    while (left > 0) {
+        const ssize_t done = write(STDOUT_FILENO, data, left);
+        if (done < 0 && errno == EINTR) {
+            continue;
+        }
+        if (done <= 0) {
+            return false;
+        }
+        data += done;
+        left -= static_cast<std::size_t>(done);
+    }
+    return true;
+}
+
+std::int32_t wrapWidth()
+{
+    return terminal.wrapWidth();
+}
+
+int readError()
+{
+    return terminal.input.error();
+}
+
+int writeError()
+{
+    return terminal.output.error();
 }
 
 }  // namespace platform

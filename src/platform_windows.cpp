@@ -1,10 +1,14 @@
-// Windows pause and clear, done through the console itself as the command
-// interpreter's "pause" and "CLS" do, without starting one.
+// Windows pause, clear, reads and writes, done through the console itself
+// as the command interpreter's "pause" and "CLS" do, without starting one.
 #include "platform.h"
 
+#include "streams.h"
+
+#include <cerrno>
 #include <iostream>
 #include <string_view>
 
+#include <io.h>
 #include <windows.h>
 
 namespace {
@@ -71,32 +75,134 @@ void clearConsole(HANDLE output)
     SetConsoleCursorPosition(output, home);
 }
 
+// The one owner of the console: the streams under std::cin and std::cout,
+// and what the first look found standard input and output to be.
+class Console {
+public:
+    Console()
+        : standardInput_(std::cin.rdbuf(&input)),
+          standardOutput_(std::cout.rdbuf(&output))
+    {
+    }
+    ~Console()
+    {
+        std::cout.flush();
+        std::cin.rdbuf(standardInput_);
+        std::cout.rdbuf(standardOutput_);
+    }
+    Console(const Console&) = delete;
+    Console& operator=(const Console&) = delete;
+
+    void probe()
+    {
+        if (probed_) {
+            return;
+        }
+        probed_ = true;
+        inputHandle = GetStdHandle(STD_INPUT_HANDLE);
+        outputHandle = GetStdHandle(STD_OUTPUT_HANDLE);
+        inputIsConsole = isConsole(inputHandle);
+        outputIsConsole = isConsole(outputHandle);
+    }
+
+    LineInput input;
+    ScreenOutput output;
+    HANDLE inputHandle = INVALID_HANDLE_VALUE;
+    HANDLE outputHandle = INVALID_HANDLE_VALUE;
+    bool inputIsConsole = false;
+    bool outputIsConsole = false;
+    // Set by a pause that waited for a key; only then may a clear wipe.
+    bool lastPauseWaited = false;
+
+private:
+    bool probed_ = false;
+    std::streambuf* standardInput_;
+    std::streambuf* standardOutput_;
+};
+
+Console console;
+
 }  // namespace
 
 namespace platform {
 
 void pauseForKey()
 {
-    HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+    console.probe();
+    // Nobody waits for a key on a screen that could not be written, nor
+    // once the input has ended.
+    const bool waits = std::cout && std::cin && console.inputIsConsole;
     std::cout << kPausePrompt;
-    if (std::cout && isConsole(input)) {
+    if (waits) {
         std::cout.flush();
-        waitForOneKey(input);
+        waitForOneKey(console.inputHandle);
     }
     std::cout << '\n';
     std::cout.flush();
+    console.lastPauseWaited = waits;
 }
 
 void clearScreen()
 {
-    HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
-    if (isConsole(output)) {
+    console.probe();
+    if (console.lastPauseWaited && console.outputIsConsole) {
         std::cout.flush();
-        clearConsole(output);
+        clearConsole(console.outputHandle);
+        console.output.atLineStart();
     } else {
         std::cout << kFormFeed;
         std::cout.flush();
     }
+    console.lastPauseWaited = false;
+}
+
+std::int32_t readInput(char* buffer, std::int32_t size)
+{
+    console.probe();
+    // A console in line mode hands over one line at a time already.
+    const int got = _read(0, buffer, static_cast<unsigned>(size));
+    if (got > 0 && console.inputIsConsole && buffer[got - 1] == '\n') {
+        console.output.atLineStart();
+    }
+    return got;
+}
+
+bool writeOutput(const char* data, std::int32_t size)
+{
+    while (size > 0) {
+        const int done = _write(1, data, static_cast<unsigned>(size));
+        if (done <= 0) {
+            if (done == 0) {
+                errno = EIO;
+            }
+            return false;
+        }
+        data += done;
+        size -= done;
+    }
+    return true;
+}
+
+std::int32_t wrapWidth()
+{
+    console.probe();
+    CONSOLE_SCREEN_BUFFER_INFO info;
+    if (!console.outputIsConsole ||
+        !GetConsoleScreenBufferInfo(console.outputHandle, &info)) {
+        return 0;
+    }
+    const std::int32_t width = info.srWindow.Right - info.srWindow.Left + 1;
+    return width > 0 && width < 80 ? width : 0;
+}
+
+int readError()
+{
+    return console.input.error();
+}
+
+int writeError()
+{
+    return console.output.error();
 }
 
 }  // namespace platform

@@ -65,7 +65,9 @@ class BadInputTest : public testing::TestWithParam<BadInput> {};
 TEST_P(BadInputTest, GetsTheGamesOwnAnswersAndEndsTheGame)
 {
     const BadInput& c = GetParam();
-    GameRun run = runGame(c.input, RunOptions{std::chrono::seconds(60), -1});
+    RunOptions options;
+    options.limit = std::chrono::seconds(60);
+    GameRun run = runGame(c.input, options);
     ASSERT_FALSE(run.timedOut) << "the game hung";
     EXPECT_EQ(run.exitCode, 0);
     const std::string ending = c.lastAnswer + "\n" + kClosing;

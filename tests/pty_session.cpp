@@ -4,8 +4,10 @@
 #include <csignal>
 #include <cstring>
 
+#include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -67,7 +69,7 @@ namespace {
 PtySession::PtySession(PtyOptions options)
 {
     int slave = -1;
-    winsize size{24, 80, 0, 0};
+    winsize size{24, options.columns, 0, 0};
     if (openpty(&master_, &slave, nullptr, nullptr, &size) != 0) {
         return;
     }
@@ -76,6 +78,16 @@ PtySession::PtySession(PtyOptions options)
     if (pid_ == 0) {
         close(master_);
         login_tty(slave);
+        if (options.term != nullptr) {
+            setenv("TERM", options.term, 1);
+        } else {
+            unsetenv("TERM");
+        }
+        if (options.inputFile != nullptr) {
+            int input = open(options.inputFile, O_RDONLY);
+            dup2(input, STDIN_FILENO);
+            close(input);
+        }
         if (options.jobControl) {
             runShell(options.ignoreHangup);
         }
@@ -184,6 +196,12 @@ void PtySession::hangUp()
     }
 }
 
+void PtySession::resize(unsigned short columns)
+{
+    winsize size{24, columns, 0, 0};
+    ioctl(master_, TIOCSWINSZ, &size);
+}
+
 termios PtySession::now() const
 {
     termios settings{};
@@ -200,6 +218,9 @@ bool PtySession::waitForExit(std::chrono::milliseconds limit)
         }
         // Keep draining, or a game blocked on a full terminal never ends.
         readSome(10ms);
+    }
+    // What the game wrote just before it ended is still on its way.
+    while (readSome(10ms)) {
     }
     return true;
 }

@@ -18,6 +18,11 @@ struct PtyOptions {
     // The game runs as a job of a tiny shell, so that Ctrl-Z stops it: the
     // shell writes kStopped when the job stops and resumes it on "fg".
     bool jobControl = false;
+    // TERM as the game sees it; nullptr leaves it unset.
+    const char* term = "xterm";
+    unsigned short columns = 80;
+    // Standard input from this file, not the terminal.
+    const char* inputFile = nullptr;
 };
 
 inline constexpr const char* kStopped = "[job stopped]";
@@ -42,6 +47,8 @@ public:
 
     // Closes our side of the terminal, as a closed terminal window does.
     void hangUp();
+    // The window takes a new width, as when the player drags its edge.
+    void resize(unsigned short columns);
 
     // Waits for the game to end; false on time-out.
     bool waitForExit(std::chrono::milliseconds limit = 5000ms);

@@ -53,7 +53,7 @@ TEST(ClosedOutput, ABrokenPipeEndsTheGamePromptly)
         EXPECT_FALSE(run.timedOut) << c.name;
         EXPECT_EQ(run.signal, c.signal) << c.name;
         if (c.signal == 0) {
-            EXPECT_EQ(run.exitCode, 0) << c.name;
+            EXPECT_EQ(run.exitCode, 1) << c.name;
         }
         EXPECT_LT(run.elapsed.count(), 2000) << c.name;
         // It stopped reading: what it took is no more than the pipe holds.
@@ -67,7 +67,7 @@ TEST(ClosedOutput, NoStandardOutputAtAllEndsTheGamePromptly)
     options.closeOutput = true;
     GameRun run = runGame(longScript(), options);
     EXPECT_FALSE(run.timedOut);
-    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.exitCode, 1);
     EXPECT_LT(run.elapsed.count(), 2000);
     EXPECT_LT(run.inputTaken, 200000u);
 }
@@ -122,6 +122,21 @@ TEST(Resources, OneWritePerFlushNotPerCharacter)
     const std::size_t flushPoints =
         countOf(output, "\n") + countOf(output, "\f") + prompts;
     EXPECT_EQ(writes, flushPoints) << output.size() << " bytes written";
+}
+
+TEST(Resources, AsksOnceWhetherItsStreamsAreTerminals)
+{
+    if (access(kStrace, X_OK) != 0) {
+        GTEST_SKIP() << "strace is not installed";
+    }
+    const std::string input =
+        readFile(dataPath("transcripts/full_game_prisoner_freed.in"));
+    std::size_t asks = 0;
+    for (const std::string& line : traceCalls(input, "ioctl")) {
+        asks += !line.empty();
+    }
+    // isatty on standard input and on standard output, and no more.
+    EXPECT_EQ(asks, 2u);
 }
 
 TEST(Resources, NoChildProcessIsEverStarted)

@@ -25,7 +25,9 @@ GameRun runProgram(const std::vector<std::string>& argv,
     GameRun run;
     int toChild[2];
     int fromChild[2];
-    if (pipe(toChild) != 0 || pipe(fromChild) != 0) {
+    int errorsFromChild[2];
+    if (pipe(toChild) != 0 || pipe(fromChild) != 0 ||
+        pipe(errorsFromChild) != 0) {
         run.output = "pipe failed";
         return run;
     }
@@ -34,10 +36,20 @@ GameRun runProgram(const std::vector<std::string>& argv,
     if (pid == 0) {
         dup2(toChild[0], STDIN_FILENO);
         dup2(fromChild[1], STDOUT_FILENO);
-        close(toChild[0]);
-        close(toChild[1]);
-        close(fromChild[0]);
-        close(fromChild[1]);
+        dup2(errorsFromChild[1], STDERR_FILENO);
+        for (int fd : {toChild[0], toChild[1], fromChild[0], fromChild[1],
+                       errorsFromChild[0], errorsFromChild[1]}) {
+            close(fd);
+        }
+        if (!options.inputPath.empty()) {
+            dup2(open(options.inputPath.c_str(), O_RDONLY), STDIN_FILENO);
+        }
+        if (!options.outputPath.empty()) {
+            dup2(open(options.outputPath.c_str(), O_WRONLY), STDOUT_FILENO);
+        }
+        if (options.closeInput) {
+            close(STDIN_FILENO);
+        }
         signal(SIGPIPE, options.ignoreBrokenPipe ? SIG_IGN : SIG_DFL);
         if (options.closeOutput) {
             close(STDOUT_FILENO);
@@ -52,6 +64,7 @@ GameRun runProgram(const std::vector<std::string>& argv,
     }
     close(toChild[0]);
     close(fromChild[1]);
+    close(errorsFromChild[1]);
     int inFd = toChild[1];
     int outFd = fromChild[0];
     setNonBlocking(inFd);
@@ -148,6 +161,14 @@ GameRun runProgram(const std::vector<std::string>& argv,
         }
         usleep(2000);
     }
+    // A few lines at most: the pipe held them all while the game ran.
+    setNonBlocking(errorsFromChild[0]);
+    char errors[4096];
+    ssize_t got;
+    while ((got = read(errorsFromChild[0], errors, sizeof errors)) > 0) {
+        run.errors.append(errors, static_cast<std::size_t>(got));
+    }
+    close(errorsFromChild[0]);
     run.elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
         std::chrono::steady_clock::now() - start);
     if (WIFEXITED(status)) {

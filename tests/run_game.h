@@ -9,8 +9,9 @@
 
 struct GameRun {
     std::string output;
-    int exitCode = -1;  // when it exited
-    int signal = 0;     // when a signal ended it
+    std::string errors;  // standard error
+    int exitCode = -1;   // when it exited
+    int signal = 0;      // when a signal ended it
     bool timedOut = false;
     // How much of the input the game took before it ended or closed it.
     std::size_t inputTaken = 0;
@@ -27,6 +28,11 @@ struct RunOptions {
     bool ignoreBrokenPipe = false;
     // The game starts with no standard output at all.
     bool closeOutput = false;
+    // Standard input or output from or to this path instead of a pipe.
+    std::string inputPath;
+    std::string outputPath;
+    // The game starts with no standard input at all.
+    bool closeInput = false;
 };
 
 GameRun runGame(const std::string& input, const RunOptions& options = {});

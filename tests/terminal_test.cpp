@@ -150,8 +150,11 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(Key{"ArrowUp", "\x1b[A"}, Key{"F1", "\x1bOP"},
                     Key{"F5", "\x1b[15~"}, Key{"LoneEscape", "\x1b"},
                     Key{"AltX", "\x1bx"}, Key{"TwoByteLetter", "\xc3\xa9"},
-                    Key{"ThreeByteLetter", "\xe2\x82\xac"},
-                    Key{"Enter", "\r"}),
+                    Key{"ThreeByteLetter", "\xe2\x82\xac"}, Key{"Enter", "\r"},
+                    Key{"LinuxConsoleF1", "\x1b[[A"},
+                    Key{"LinuxConsoleF5", "\x1b[[E"},
+                    Key{"AltTwoByteLetter", "\x1b\xc3\xa9"},
+                    Key{"AltThreeByteLetter", "\x1b\xe2\x82\xac"}),
     CaseName());
 
 TEST(Terminal, AKeyTypedBeforeThePauseEndsItAtOnce)
@@ -203,7 +206,8 @@ TEST(Terminal, AGameWhoseTerminalGoesAwayEndsAtOnce)
         }
         game.hangUp();
         ASSERT_TRUE(game.waitForExit(3000ms)) << "the game kept running";
-        EXPECT_EQ(game.exitCode(), 0);
+        // The terminal's reads fail: that is no normal end.
+        EXPECT_EQ(game.exitCode(), 1);
     }
 }
 
@@ -211,21 +215,218 @@ TEST(Terminal, AGameWhoseTerminalGoesAwayEndsAtOnce)
 
 namespace {
 
-TEST(Terminal, CtrlDAtAPromptEndsTheGameAfterItsLastPause)
+TEST(Terminal, CtrlDAtAPromptEndsTheGameWithoutAnotherWait)
 {
     PtySession game;
     reachFirstTurn(game);
     game.send("\x04");
     ASSERT_TRUE(
         game.expect("Please select an appropriate letter.\r\n\r\n\r\n"));
-    ASSERT_TRUE(game.expect(kPausePrompt));
-    // No new turn: the last screen waits for its key, then the game ends.
-    EXPECT_TRUE(game.quietFor(300ms)) << game.unmatched();
-    game.send("k");
-    ASSERT_TRUE(game.waitForExit());
+    // No new turn, and the last screen does not wait: nobody is left to
+    // press its key.
+    ASSERT_TRUE(game.waitForExit(2000ms)) << game.unmatched();
     EXPECT_EQ(game.exitCode(), 0);
-    EXPECT_EQ(game.unmatched(), std::string("\r\n") + kClear);
+    EXPECT_EQ(game.unmatched(), std::string(kPausePrompt) + "\r\n\f");
     EXPECT_TRUE(sameSettings(game.now(), game.before()));
+}
+
+}  // namespace
+
+namespace {
+
+// What a terminal shows, told the way a pipe tells it: line ends without
+// the terminal's carriage returns, each clear a form feed.
+std::string asPiped(std::string screen)
+{
+    std::string out;
+    for (std::size_t i = 0; i < screen.size(); ++i) {
+        if (screen.compare(i, 2, "\r\n") == 0) {
+            continue;
+        }
+        if (screen.compare(i, std::string(kClear).size(), kClear) == 0) {
+            out += '\f';
+            i += std::string(kClear).size() - 1;
+            continue;
+        }
+        out += screen[i];
+    }
+    return out;
+}
+
+TEST(TypeAhead, KeysTypedInOneBurstEachGoWhereTheyWereTypedFor)
+{
+    PtySession game;
+    ASSERT_TRUE(game.expect(kPausePrompt));
+    game.send(" ");
+    ASSERT_TRUE(game.expect(kPausePrompt));
+    // k ends this pause, s answers the menu, the last k the pause after.
+    game.send("ks\nk");
+    ASSERT_TRUE(game.expect("Sneaking..."));
+    ASSERT_TRUE(game.expect(kPausePrompt));
+    ASSERT_TRUE(game.expect(std::string(kClear) + "Your current position"));
+    ASSERT_TRUE(game.expect(kActionMenu));
+    EXPECT_TRUE(game.quietFor(400ms)) << game.unmatched();
+    EXPECT_EQ(game.output().find("Please select"), std::string::npos);
+    game.send("q\n");
+    EXPECT_TRUE(game.expect("Are you sure")) << game.unmatched();
+}
+
+TEST(TypeAhead, AScriptPastedAtTheFirstPausePlaysAsWhenPipedIn)
+{
+    // An empty line for each pause: piped in, the menus skip it as blank.
+    const std::string script = "\n\n"
+                               "m\nn\n"
+                               "\n"
+                               "l\n"
+                               "\n"
+                               "s\n"
+                               "\n"
+                               "q\ny\n"
+                               "\n";
+    GameRun piped = runGame(script);
+    ASSERT_EQ(piped.exitCode, 0);
+
+    PtySession game;
+    ASSERT_TRUE(game.expect(kPausePrompt));
+    game.send(script);
+    ASSERT_TRUE(game.waitForExit(5000ms)) << game.unmatched();
+    EXPECT_EQ(game.exitCode(), 0);
+    // Typed while the game was not reading a line, nothing was echoed.
+    EXPECT_EQ(asPiped(game.output()), piped.output);
+    EXPECT_TRUE(sameSettings(game.now(), game.before()));
+}
+
+}  // namespace
+
+namespace {
+
+struct ClearCase {
+    const char* name;
+    const char* term;
+    bool pipedInput;
+    bool clears;  // an escape sequence wipes the screens
+};
+
+class ClearAfterAPause : public testing::TestWithParam<ClearCase> {};
+
+TEST_P(ClearAfterAPause, WipesOnlyAfterAWaitAndOnlyWhereTheTerminalCan)
+{
+    const ClearCase& c = GetParam();
+    const std::string script = "\n\ns\n\nq\ny\n\n";
+    const std::string path =
+        testing::TempDir() + "eskerwyn_clear_" + c.name + ".in";
+    writeFile(path, script);
+    PtyOptions options;
+    options.term = c.term;
+    options.inputFile = c.pipedInput ? path.c_str() : nullptr;
+    PtySession game(options);
+    if (!c.pipedInput) {
+        ASSERT_TRUE(game.expect(kPausePrompt));
+        game.send(script);
+    }
+    ASSERT_TRUE(game.waitForExit(5000ms)) << game.unmatched();
+    EXPECT_EQ(game.exitCode(), 0);
+    const std::size_t escapes = countOf(game.output(), "\x1b");
+    const std::size_t clears = countOf(game.output(), kClear);
+    const std::size_t formFeeds = countOf(game.output(), "\f");
+    const std::size_t pauses = countOf(game.output(), kPausePrompt);
+    if (c.clears) {
+        EXPECT_EQ(clears, pauses);
+        EXPECT_EQ(escapes, 2 * clears);
+        EXPECT_EQ(formFeeds, 0u);
+    } else {
+        EXPECT_EQ(escapes, 0u);
+        EXPECT_EQ(formFeeds, pauses);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Screens, ClearAfterAPause,
+    testing::Values(ClearCase{"Xterm", "xterm", false, true},
+                    ClearCase{"PipedInput", "xterm", true, false},
+                    ClearCase{"DumbTerminal", "dumb", false, false},
+                    ClearCase{"NoTermAtAll", nullptr, false, false},
+                    ClearCase{"EmptyTerm", "", false, false}),
+    CaseName());
+
+}  // namespace
+
+namespace {
+
+std::vector<std::string> wordsOf(const std::string& text)
+{
+    std::vector<std::string> words;
+    std::string word;
+    for (char c : text) {
+        if (c == ' ' || c == '\n' || c == '\r' || c == '\f') {
+            if (!word.empty()) {
+                words.push_back(word);
+            }
+            word.clear();
+        } else {
+            word += c;
+        }
+    }
+    if (!word.empty()) {
+        words.push_back(word);
+    }
+    return words;
+}
+
+// The screen from the start of `from` to the pause prompt, as lines.
+std::string screenText(const std::string& output, std::size_t from)
+{
+    std::size_t end = output.find(kPausePrompt, from);
+    return output.substr(from, end == std::string::npos ? end : end - from);
+}
+
+TEST(NarrowWindow, WrapsAtBlanksAndNeverCutsAWord)
+{
+    GameRun piped = runGame("s\nq\ny\n");
+    PtyOptions options;
+    options.columns = 40;
+    PtySession game(options);
+    ASSERT_TRUE(game.expect(kPausePrompt));
+    game.send(" ");
+    ASSERT_TRUE(game.expect(kPausePrompt));
+    game.send(" ");
+    ASSERT_TRUE(game.expect("(Q)uit  :  "));
+    const std::string shown = asPiped(game.output());
+    for (const std::string& line : splitLines(shown)) {
+        EXPECT_LE(line.size(), 40u) << line;
+    }
+    // The same words in the same order: none cut, none lost.
+    const std::string wide = piped.output.substr(0, shown.size() + 200);
+    std::vector<std::string> words = wordsOf(shown);
+    std::vector<std::string> wideWords = wordsOf(wide);
+    wideWords.resize(words.size());
+    EXPECT_EQ(words, wideWords);
+    EXPECT_NE(shown.find("Actions:  (M)ove  (L)ook  (S)neak  \n(Q)uit  :  "),
+              std::string::npos)
+        << shown;
+}
+
+TEST(NarrowWindow, AResizeCountsFromTheNextLine)
+{
+    PtySession game;
+    ASSERT_TRUE(game.expect(kPausePrompt));
+    const std::string wide = asPiped(game.output());
+    game.resize(36);
+    game.send(" ");
+    ASSERT_TRUE(game.expect(kPausePrompt));
+    const std::string shown = asPiped(game.output());
+    const std::string second = screenText(shown, shown.find('\f') + 1);
+    ASSERT_GT(splitLines(second).size(), 10u);
+    for (const std::string& line : splitLines(second)) {
+        EXPECT_LE(line.size(), 36u) << line;
+    }
+    // The first screen was written at 80 columns, byte for byte as piped.
+    GameRun piped = runGame("");
+    EXPECT_EQ(wide, piped.output.substr(0, wide.size()));
+    // Wide again: the action menu is one line once more.
+    game.resize(120);
+    game.send(" ");
+    EXPECT_TRUE(game.expect(kActionMenu));
 }
 
 }  // namespace

@@ -1,0 +1,178 @@
+// What the command line answers, and the exit status that tells a script
+// whether the game could be played.
+#include "run_game.h"
+
+#include "case_name.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Arguments {
+    const char* name;
+    std::vector<std::string> arguments;
+    int exitCode;
+    const char* output;  // the whole of it, or its first line
+    const char* errors;
+};
+
+const char* const kTryHelp = "Try 'eskerwyn --help' for more information.\n";
+
+class CommandLine : public testing::TestWithParam<Arguments> {};
+
+TEST_P(CommandLine, AnswersBeforeAnyScreen)
+{
+    const Arguments& c = GetParam();
+    std::vector<std::string> argv{ESKERWYN_BINARY};
+    argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
+    GameRun run = runProgram(argv, "m\nn\n");
+    ASSERT_FALSE(run.timedOut);
+    EXPECT_EQ(run.exitCode, c.exitCode);
+    EXPECT_EQ(run.output.substr(0, run.output.find('\n') + 1), c.output);
+    EXPECT_EQ(run.errors, c.errors);
+    EXPECT_EQ(run.output.find("VANTORELL"), std::string::npos)
+        << "the game started";
+}
+
+const std::string kUnknownDash =
+    std::string("eskerwyn: unrecognized argument '-x'\n") + kTryHelp;
+const std::string kUnknownWord =
+    std::string("eskerwyn: unrecognized argument 'north'\n") + kTryHelp;
+const std::string kOneTooMany =
+    std::string("eskerwyn: unrecognized argument '--version'\n") + kTryHelp;
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, CommandLine,
+    testing::Values(
+        Arguments{"Help",
+                  {"--help"},
+                  0,
+                  "Usage: eskerwyn [--help | --version]\n",
+                  ""},
+        Arguments{"Version",
+                  {"--version"},
+                  0,
+                  "eskerwyn " ESKERWYN_VERSION "\n",
+                  ""},
+        Arguments{"UnknownOption", {"-x"}, 2, "", kUnknownDash.c_str()},
+        Arguments{"NearMiss",
+                  {"--helpx"},
+                  2,
+                  "",
+                  "eskerwyn: unrecognized argument '--helpx'\n"
+                  "Try 'eskerwyn --help' for more information.\n"},
+        Arguments{"PlainWord", {"north"}, 2, "", kUnknownWord.c_str()},
+        Arguments{"OptionAndAWord",
+                  {"--help", "north"},
+                  2,
+                  "",
+                  kUnknownWord.c_str()},
+        Arguments{"TwoOptions",
+                  {"--help", "--version"},
+                  2,
+                  "",
+                  kOneTooMany.c_str()}),
+    CaseName());
+
+TEST(CommandLine, HelpNamesTheKeysAndTheManualPageInEightyColumns)
+{
+    GameRun run = runProgram({ESKERWYN_BINARY, "--help"}, "");
+    ASSERT_EQ(run.exitCode, 0);
+    EXPECT_NE(run.output.find("Ctrl-D"), std::string::npos);
+    EXPECT_NE(run.output.find("eskerwyn(6)"), std::string::npos);
+    for (const std::string& line : splitLines(run.output)) {
+        EXPECT_LE(line.size(), 79u) << line;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+struct Failure {
+    const char* name;
+    RunOptions options;
+    int exitCode;
+    const char* errors;
+    // Far more output than a pipe holds, so that a reader who stops
+    // early leaves the game writing.
+    bool longGame = false;
+};
+
+class ExitStatus : public testing::TestWithParam<Failure> {};
+
+TEST_P(ExitStatus, ReportsAFailedReadOrWriteAndOnlyThat)
+{
+    const Failure& c = GetParam();
+    std::string input =
+        readFile(dataPath("transcripts/full_game_door_never_opened.in"));
+    if (c.longGame) {
+        input.clear();
+        for (int turn = 0; turn < 20000; ++turn) {
+            input += "x\n";
+        }
+    }
+    GameRun run = runGame(input, c.options);
+    ASSERT_FALSE(run.timedOut);
+    EXPECT_EQ(run.signal, 0);
+    EXPECT_EQ(run.exitCode, c.exitCode);
+    EXPECT_EQ(run.errors, c.errors);
+}
+
+RunOptions toPath(const char* path)
+{
+    RunOptions options;
+    options.outputPath = path;
+    return options;
+}
+
+RunOptions fromPath(const char* path)
+{
+    RunOptions options;
+    options.inputPath = path;
+    return options;
+}
+
+RunOptions noInput()
+{
+    RunOptions options;
+    options.closeInput = true;
+    return options;
+}
+
+RunOptions noOutput()
+{
+    RunOptions options;
+    options.closeOutput = true;
+    return options;
+}
+
+RunOptions brokenPipeIgnored()
+{
+    RunOptions options;
+    options.stopReadingAfter = 300;
+    options.ignoreBrokenPipe = true;
+    return options;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ends, ExitStatus,
+    testing::Values(
+        Failure{"PlayedToTheEnd", {}, 0, ""},
+        Failure{"EndOfInput", fromPath("/dev/null"), 0, ""},
+        Failure{"FullDisk", toPath("/dev/full"), 1,
+                "eskerwyn: write error: No space left on device\n"},
+        Failure{"NoStandardOutput", noOutput(), 1,
+                "eskerwyn: write error: Bad file descriptor\n"},
+        Failure{"ReaderGoneWithBrokenPipeIgnored", brokenPipeIgnored(), 1,
+                "eskerwyn: write error: Broken pipe\n", true},
+        Failure{"InputIsADirectory", fromPath("/"), 1,
+                "eskerwyn: read error: Is a directory\n"},
+        Failure{"NoStandardInput", noInput(), 1,
+                "eskerwyn: read error: Bad file descriptor\n"}),
+    CaseName());
+
+}  // namespace
