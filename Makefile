@@ -1,25 +1,34 @@
 # Thin wrapper over CMake: `make play` builds and starts the game,
-# `make test` builds and runs every test.
+# `make test` sets up what the tests need, then builds and runs them all.
 BUILD_DIR ?= build
 CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+VERSION := $(shell sed -n 's/^  VERSION \([0-9.]*\)$$/\1/p' CMakeLists.txt)
 
-.PHONY: all build play test clean
+.PHONY: all build configure play test setup clean
 
 all: build
 
-build:
+configure:
 	cmake -S . -B $(BUILD_DIR) $(CMAKE_FLAGS)
-	cmake --build $(BUILD_DIR) -j $(JOBS)
 
-play: build
+# The game alone: the tests are built by `make test`.
+play: configure
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target eskerwyn
 	./$(BUILD_DIR)/src/eskerwyn
 
-test: build
+build: configure
+	cmake --build $(BUILD_DIR) -j $(JOBS)
+
+# The Debian packages the tests need, installed when missing.
+setup:
+	bash tools/setup.sh
+
+test: setup build
 	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
 
 clean:
-	rm -rf $(BUILD_DIR)
+	rm -rf $(BUILD_DIR) dist
 
 # Fuzz the whole input stream for FUZZ_SECONDS (clang and libFuzzer).
 # New inputs collect in $(FUZZ_DIR)/corpus; the transcripts are the seeds.
@@ -37,22 +46,31 @@ fuzz:
 	  -max_len=$(FUZZ_MAX_LEN) -timeout=10 -print_final_stats=1 \
 	  -artifact_prefix=$(FUZZ_DIR)/ $(FUZZ_DIR)/corpus tests/transcripts
 
-# The Windows build, cross-compiled with mingw-w64, and its transcripts
-# played under wine.
-WINDOWS_DIR ?= build-windows
-
-.PHONY: windows windows-test
-windows:
-	cmake -S . -B $(WINDOWS_DIR) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
-	  -DESKERWYN_TESTS=OFF $(CMAKE_FLAGS)
-	cmake --build $(WINDOWS_DIR) -j $(JOBS)
-
-windows-test: windows
-	bash tests/windows_transcripts.sh $(WINDOWS_DIR)/src/eskerwyn.exe tests
-
 # Random keystrokes at a pseudo-terminal (the suite runs it briefly).
 PTY_FUZZ_SECONDS ?= 600
 
 .PHONY: pty-fuzz
 pty-fuzz: build
 	./$(BUILD_DIR)/tests/pty_fuzz $(PTY_FUZZ_SECONDS)
+
+# The Windows build, cross-compiled with mingw-w64 as a release without
+# debug information, and its transcripts played under wine.
+WINDOWS_DIR ?= build-windows
+
+.PHONY: windows windows-test
+windows:
+	cmake -S . -B $(WINDOWS_DIR) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
+	  -DCMAKE_BUILD_TYPE=Release -DESKERWYN_TESTS=OFF $(CMAKE_FLAGS)
+	cmake --build $(WINDOWS_DIR) -j $(JOBS)
+
+windows-test: windows
+	bash tests/windows_transcripts.sh $(WINDOWS_DIR)/src/eskerwyn.exe tests
+
+# The Debian package, built by dpkg-buildpackage from debian/.
+.PHONY: deb release
+deb:
+	bash tools/build-deb.sh $(BUILD_DIR)-deb
+
+# Every download in dist/: source, .deb, Windows and Linux archives, sums.
+release:
+	bash tools/release.sh $(VERSION)

@@ -7,7 +7,10 @@ exe=$1
 tests=$2
 wine=$(command -v wine64 || command -v wine || echo /usr/lib/wine/wine64)
 export WINEDEBUG=-all
-export WINEPREFIX=${WINEPREFIX:-$(mktemp -d)/wine}
+# A prefix of its own, removed at the end: each is hundreds of megabytes.
+scratch=$(mktemp -d)
+export WINEPREFIX=$scratch/wine
+trap 'wineserver -k >/dev/null 2>&1 || true; rm -rf "$scratch"' EXIT
 # The first start of a new prefix sets it up; no display is needed.
 timeout 300 "$wine" wineboot --init >/dev/null 2>&1 || true
 
