@@ -5,7 +5,7 @@ CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 VERSION := $(shell sed -n 's/^  VERSION \([0-9.]*\)$$/\1/p' CMakeLists.txt)
 
-.PHONY: all build configure play test setup clean
+.PHONY: all build configure play test check setup clean
 
 all: build
 
@@ -24,8 +24,12 @@ build: configure
 setup:
 	bash tools/setup.sh
 
-test: setup build
+# The suite of one build: its ctest cases (package and terminal included).
+check: setup build
 	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
+
+# Every test: the suite, then the Windows build under wine.
+test: check windows-test
 
 clean:
 	rm -rf $(BUILD_DIR) dist
@@ -63,7 +67,7 @@ windows:
 	  -DCMAKE_BUILD_TYPE=Release -DESKERWYN_TESTS=OFF $(CMAKE_FLAGS)
 	cmake --build $(WINDOWS_DIR) -j $(JOBS)
 
-windows-test: windows
+windows-test: setup windows
 	bash tests/windows_transcripts.sh $(WINDOWS_DIR)/src/eskerwyn.exe tests
 
 # The Debian package, built by dpkg-buildpackage from debian/.
