@@ -31,6 +31,7 @@ constexpr std::string_view kPausePrompt = "Press any key to continue . . .";
 constexpr unsigned char kEscape = 0x1b;
 // How long the bytes of one key (an arrow's ESC [ A) may straggle.
 constexpr int kKeyByteTimeoutMs = 100;
+constexpr std::int32_t kLongestSequence = 32;
 
 // The one owner of the terminal: its settings, and the streams under
 // std::cin and std::cout.  It lives in static storage because the signal
@@ -338,8 +339,11 @@ void swallowEscapeSequence()
             readByte(kKeyByteTimeoutMs);
             return;
         }
-        // Parameters and intermediates up to the final byte, 0x40 to 0x7E.
-        while (byte >= 0 && (byte < 0x40 || byte > 0x7e)) {
+        // Parameters and intermediates (0x20 to 0x3F) up to the final
+        // byte; anything else, or too long a sequence, ends it too, so
+        // that a stream of stray bytes cannot hold the pause.
+        std::int32_t length = 0;
+        while (byte >= 0x20 && byte < 0x40 && ++length < kLongestSequence) {
             byte = readByte(kKeyByteTimeoutMs);
         }
     } else if (byte == 'O') {

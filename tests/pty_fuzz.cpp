@@ -111,6 +111,11 @@ Outcome playOnce(unsigned seed, bool tell)
                 piece.resize(1 + random() % (piece.size() - 1));
             }
             what = "keys";
+            for (unsigned char c : piece) {
+                char hex[8];
+                std::snprintf(hex, sizeof hex, " %02x", c);
+                what += hex;
+            }
             game.send(piece);
         }
         if (tell) {
@@ -136,6 +141,13 @@ Outcome playOnce(unsigned seed, bool tell)
         ended = game.waitForExit(50ms);
     }
     if (!ended) {
+        if (tell) {
+            const std::string& shown = game.output();
+            std::printf(
+                "hang-up: %d; last output: %s\n", hangUpAtEnd,
+                shown.substr(shown.size() > 300 ? shown.size() - 300 : 0)
+                    .c_str());
+        }
         fail(outcome, "the game did not end");
         return outcome;
     }

@@ -157,6 +157,20 @@ INSTANTIATE_TEST_SUITE_P(
                     Key{"AltThreeByteLetter", "\x1b\xe2\x82\xac"}),
     CaseName());
 
+TEST(Terminal, StrayBytesAfterACutSequenceCannotHoldThePause)
+{
+    PtySession game;
+    ASSERT_TRUE(game.expect(kPausePrompt));
+    game.send("\x1b[");
+    // Control bytes, each sooner than a sequence's bytes may straggle.
+    bool ended = false;
+    for (int i = 0; i < 20 && !ended; ++i) {
+        game.send("\x04");
+        ended = game.expect(std::string(kClear) + "Tracking the King", 50ms);
+    }
+    EXPECT_TRUE(ended) << game.unmatched();
+}
+
 TEST(Terminal, AKeyTypedBeforeThePauseEndsItAtOnce)
 {
     PtySession game;
