@@ -78,3 +78,32 @@ deb:
 # Every download in dist/: source, .deb, Windows and Linux archives, sums.
 release:
 	bash tools/release.sh $(VERSION)
+
+# The browser build: the game as one JavaScript file with its wasm inside,
+# and the page around it, in $(WEB_DIR)/site.
+WEB_DIR ?= build-web
+WEB_PORT ?= 8080
+EMSCRIPTEN_ENV = NODE_PATH=/usr/share/nodejs
+
+.PHONY: web web-serve web-test web-bench web-modules
+web-modules:
+	cd web && npm ci --no-audit --no-fund --loglevel=error
+
+web: web-modules
+	$(EMSCRIPTEN_ENV) emcmake cmake -S . -B $(WEB_DIR) \
+	  -DCMAKE_BUILD_TYPE=MinSizeRel -DESKERWYN_TESTS=OFF $(CMAKE_FLAGS)
+	$(EMSCRIPTEN_ENV) cmake --build $(WEB_DIR) -j $(JOBS)
+	rm -rf $(WEB_DIR)/site && mkdir -p $(WEB_DIR)/site
+	cp $(WEB_DIR)/src/eskerwyn.js web/index.html web/page.js web/page.css \
+	  web/node_modules/@xterm/xterm/lib/xterm.js \
+	  web/node_modules/@xterm/xterm/css/xterm.css $(WEB_DIR)/site/
+
+web-serve: web
+	node web/serve.mjs $(WEB_DIR)/site $(WEB_PORT)
+
+web-test: setup web
+	cd web && ESKERWYN_SITE=$(abspath $(WEB_DIR))/site \
+	  ESKERWYN_TRANSCRIPTS=$(abspath tests/transcripts) node --test test/
+
+web-bench: web
+	node web/bench.mjs $(WEB_DIR)/site
