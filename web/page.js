@@ -56,6 +56,7 @@
   readerSwitch.addEventListener('change', () => {
     term.options.screenReaderMode = readerSwitch.checked;
     storeReaderChoice(readerSwitch.checked);
+    term.focus();
   });
 
   // 80 columns always fit: the font follows the window's width, the rows

@@ -1,0 +1,58 @@
+// The game built for the page, without a browser: fed each transcript's
+// input a line at a time, as the page hands it over, it writes every byte
+// of the transcript, as the terminal game does.
+import { describe, it } from 'node:test';
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import path from 'node:path';
+import { createRequire } from 'node:module';
+import { SITE, TRANSCRIPTS } from './harness.mjs';
+
+const require = createRequire(import.meta.url);
+
+async function play(input) {
+  // A fresh copy of the module each game, as the page's "New game" makes.
+  const file = path.join(SITE, 'eskerwyn.js');
+  delete require.cache[require.resolve(file)];
+  const createEskerwyn = require(file);
+  let at = 0;
+  const written = [];
+  let game;
+  const page = {
+    async readLine(buffer, size) {
+      if (at >= input.length) {
+        return 0;
+      }
+      const newline = input.indexOf(0x0a, at);
+      const end = Math.min(newline < 0 ? input.length : newline + 1, at + size);
+      game.HEAPU8.set(input.subarray(at, end), buffer);
+      const count = end - at;
+      at = end;
+      return count;
+    },
+    // Nothing pauses here: the transcripts are what a pipe gets.
+    async waitForKey() {
+      return 0;
+    },
+    write(bytes) {
+      written.push(Buffer.from(bytes));
+    },
+  };
+  game = await createEskerwyn({ eskerwynPage: page });
+  const status = await game.ccall('main', 'number', [], [], { async: true });
+  return { status, output: Buffer.concat(written) };
+}
+
+describe('the game built for the page', () => {
+  const cases = fs.readdirSync(TRANSCRIPTS).filter((f) => f.endsWith('.in'));
+  for (const file of cases) {
+    it(file.slice(0, -3), async () => {
+      const input = fs.readFileSync(path.join(TRANSCRIPTS, file));
+      const expected = fs.readFileSync(
+        path.join(TRANSCRIPTS, file.replace(/\.in$/, '.out')));
+      const { status, output } = await play(input);
+      assert.equal(status, 0);
+      assert.ok(output.equals(expected), 'the output differs');
+    });
+  }
+});
