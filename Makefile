@@ -28,8 +28,9 @@ setup:
 check: setup build
 	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
 
-# Every test: the suite, then the Windows build under wine.
-test: check windows-test
+# Every test: the suite, the Windows build under wine, the page in
+# Chromium and Firefox.
+test: check windows-test web-test
 
 clean:
 	rm -rf $(BUILD_DIR) dist
@@ -85,11 +86,10 @@ WEB_DIR ?= build-web
 WEB_PORT ?= 8080
 EMSCRIPTEN_ENV = NODE_PATH=/usr/share/nodejs
 
-.PHONY: web web-serve web-test web-bench web-modules
-web-modules:
-	cd web && npm ci --no-audit --no-fund --loglevel=error
-
-web: web-modules
+.PHONY: web web-serve web-test web-bench
+web:
+	@test -d web/node_modules || \
+	  (cd web && npm ci --no-audit --no-fund --loglevel=error)
 	$(EMSCRIPTEN_ENV) emcmake cmake -S . -B $(WEB_DIR) \
 	  -DCMAKE_BUILD_TYPE=MinSizeRel -DESKERWYN_TESTS=OFF $(CMAKE_FLAGS)
 	$(EMSCRIPTEN_ENV) cmake --build $(WEB_DIR) -j $(JOBS)

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Fills dist/ with every download of one version: the source tarball made
-# from the committed tree, the .deb, the Windows and Linux archives, and
-# SHA256SUMS; first the tarball must build and play on its own.
+# from the committed tree, the .deb, the Windows, Linux and web archives,
+# and SHA256SUMS; first the tarball must build and play on its own.
 # Usage: tools/release.sh VERSION
 set -euo pipefail
 version=$1
@@ -60,10 +60,9 @@ cp doc/eskerwyn.6 README.md LICENSE "$linux/"
 tar -C "$scratch" --owner=0 --group=0 --numeric-owner -cf - "$(basename "$linux")" |
   gzip -9n >"$dist/$name-linux-x86_64.tar.gz"
 
-# The browser build, where there is one.
-if [ -d "$top/build-web/site" ]; then
-  (cd "$top/build-web/site" && zip -q -X -r "$dist/$name-web.zip" .)
-fi
+# The browser build: the site, to open from disk or put on any host.
+make -s -C "$top" web WEB_DIR="$scratch/web" >/dev/null
+(cd "$scratch/web/site" && zip -q -X -r "$dist/$name-web.zip" .)
 
 (cd "$dist" && sha256sum -- * >SHA256SUMS)
 ls -l "$dist"
