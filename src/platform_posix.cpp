@@ -38,11 +38,6 @@ constexpr std::int32_t kLongestSequence = 32;
 // handlers below must reach it; what they touch is safe from a handler.
 class Terminal {
 public:
-    Terminal();
-    ~Terminal();
-    Terminal(const Terminal&) = delete;
-    Terminal& operator=(const Terminal&) = delete;
-
     // Whether standard input and output are terminals, and whether the
     // output can take escape sequences, is asked once, at the first need.
     void probe();
@@ -77,12 +72,9 @@ private:
     bool outputIsTerminal_ = false;
     bool canClear_ = false;
     std::int32_t width_ = 0;
-    std::streambuf* standardInput_ = nullptr;
-    std::streambuf* standardOutput_ = nullptr;
 
 public:
-    LineInput input;
-    ScreenOutput output;
+    GameStreams streams;
     // Set by a pause that waited for a key; only then may a clear wipe.
     bool lastPauseWaited = false;
 };
@@ -164,19 +156,6 @@ void installUnlessIgnored(int signal, void (*handler)(int))
         return;
     }
     install(signal, handler);
-}
-
-Terminal::Terminal()
-    : standardInput_(std::cin.rdbuf(&input)),
-      standardOutput_(std::cout.rdbuf(&output))
-{
-}
-
-Terminal::~Terminal()
-{
-    std::cout.flush();
-    std::cin.rdbuf(standardInput_);
-    std::cout.rdbuf(standardOutput_);
 }
 
 void Terminal::probe()
@@ -421,7 +400,7 @@ std::int32_t readInput(char* buffer, std::int32_t size)
         buffer[got++] = static_cast<char>(byte);
         if (byte == '\n') {
             // The player's Enter took the cursor back to the first column.
-            terminal.output.atLineStart();
+            terminal.streams.output.atLineStart();
             break;
         }
     }
@@ -452,12 +431,12 @@ std::int32_t wrapWidth()
 
 int readError()
 {
-    return terminal.input.error();
+    return terminal.streams.input.error();
 }
 
 int writeError()
 {
-    return terminal.output.error();
+    return terminal.streams.output.error();
 }
 
 }  // namespace platform

@@ -37,30 +37,10 @@ EM_JS(void, pageWrite, (const char* data, int size), {
 
 // The one owner of the page's console: the streams under std::cin and
 // std::cout.
-class Page {
-public:
-    Page()
-        : standardInput_(std::cin.rdbuf(&input)),
-          standardOutput_(std::cout.rdbuf(&output))
-    {
-    }
-    ~Page()
-    {
-        std::cout.flush();
-        std::cin.rdbuf(standardInput_);
-        std::cout.rdbuf(standardOutput_);
-    }
-    Page(const Page&) = delete;
-    Page& operator=(const Page&) = delete;
-
-    LineInput input;
-    ScreenOutput output;
+struct Page {
+    GameStreams streams;
     // Set by a pause that waited for a key; only then may a clear wipe.
     bool lastPauseWaited = false;
-
-private:
-    std::streambuf* standardInput_;
-    std::streambuf* standardOutput_;
 };
 
 Page page;
@@ -95,7 +75,7 @@ std::int32_t readInput(char* buffer, std::int32_t size)
 {
     const std::int32_t got = pageReadLine(buffer, size);
     if (got > 0 && buffer[got - 1] == '\n') {
-        page.output.atLineStart();
+        page.streams.output.atLineStart();
     }
     return got;
 }
@@ -114,12 +94,12 @@ std::int32_t wrapWidth()
 
 int readError()
 {
-    return page.input.error();
+    return page.streams.input.error();
 }
 
 int writeError()
 {
-    return page.output.error();
+    return page.streams.output.error();
 }
 
 }  // namespace platform

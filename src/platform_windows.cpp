@@ -79,20 +79,6 @@ void clearConsole(HANDLE output)
 // and what the first look found standard input and output to be.
 class Console {
 public:
-    Console()
-        : standardInput_(std::cin.rdbuf(&input)),
-          standardOutput_(std::cout.rdbuf(&output))
-    {
-    }
-    ~Console()
-    {
-        std::cout.flush();
-        std::cin.rdbuf(standardInput_);
-        std::cout.rdbuf(standardOutput_);
-    }
-    Console(const Console&) = delete;
-    Console& operator=(const Console&) = delete;
-
     void probe()
     {
         if (probed_) {
@@ -105,8 +91,7 @@ public:
         outputIsConsole = isConsole(outputHandle);
     }
 
-    LineInput input;
-    ScreenOutput output;
+    GameStreams streams;
     HANDLE inputHandle = INVALID_HANDLE_VALUE;
     HANDLE outputHandle = INVALID_HANDLE_VALUE;
     bool inputIsConsole = false;
@@ -116,8 +101,6 @@ public:
 
 private:
     bool probed_ = false;
-    std::streambuf* standardInput_;
-    std::streambuf* standardOutput_;
 };
 
 Console console;
@@ -148,7 +131,7 @@ void clearScreen()
     if (console.lastPauseWaited && console.outputIsConsole) {
         std::cout.flush();
         clearConsole(console.outputHandle);
-        console.output.atLineStart();
+        console.streams.output.atLineStart();
     } else {
         std::cout << kFormFeed;
         std::cout.flush();
@@ -162,7 +145,7 @@ std::int32_t readInput(char* buffer, std::int32_t size)
     // A console in line mode hands over one line at a time already.
     const int got = _read(0, buffer, static_cast<unsigned>(size));
     if (got > 0 && console.inputIsConsole && buffer[got - 1] == '\n') {
-        console.output.atLineStart();
+        console.streams.output.atLineStart();
     }
     return got;
 }
@@ -197,12 +180,12 @@ std::int32_t wrapWidth()
 
 int readError()
 {
-    return console.input.error();
+    return console.streams.input.error();
 }
 
 int writeError()
 {
-    return console.output.error();
+    return console.streams.output.error();
 }
 
 }  // namespace platform

@@ -3,6 +3,7 @@
 #include "platform.h"
 
 #include <cerrno>
+#include <iostream>
 
 LineInput::int_type LineInput::underflow()
 {
@@ -110,4 +111,17 @@ std::int32_t ScreenOutput::wrap(const char* text, std::int32_t size,
         }
     }
     return n;
+}
+
+GameStreams::GameStreams()
+    : standardInput_(std::cin.rdbuf(&input)),
+      standardOutput_(std::cout.rdbuf(&output))
+{
+}
+
+GameStreams::~GameStreams()
+{
+    std::cout.flush();
+    std::cin.rdbuf(standardInput_);
+    std::cout.rdbuf(standardOutput_);
 }

@@ -54,4 +54,21 @@ private:
     int error_ = 0;
 };
 
+// Both under the standard streams for as long as it lives: each
+// platform's terminal owner holds one.
+class GameStreams {
+public:
+    GameStreams();
+    ~GameStreams();
+    GameStreams(const GameStreams&) = delete;
+    GameStreams& operator=(const GameStreams&) = delete;
+
+    LineInput input;
+    ScreenOutput output;
+
+private:
+    std::streambuf* standardInput_;
+    std::streambuf* standardOutput_;
+};
+
 #endif

@@ -5,6 +5,7 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { execFileSync } from 'node:child_process';
+import { describe, before, after } from 'node:test';
 import puppeteer from 'puppeteer-core';
 import { serve } from '../serve.mjs';
 
@@ -121,4 +122,26 @@ export async function ctrlD(page) {
   await page.keyboard.down('Control');
   await page.keyboard.press('KeyD');
   await page.keyboard.up('Control');
+}
+
+// One suite per browser, each with its browser and a local server for the
+// site: `define(run)` adds the tests, reading run.name, run.browser and
+// run.url once they run.
+export function inEachBrowser(title, define) {
+  for (const name of BROWSERS) {
+    describe(`${title} in ${name}`, () => {
+      const run = { name };
+      let close;
+      let server;
+      before(async () => {
+        ({ browser: run.browser, close } = await launch(name));
+        ({ server, url: run.url } = await startServer());
+      });
+      after(async () => {
+        await close?.();
+        server?.close();
+      });
+      define(run);
+    });
+  }
 }

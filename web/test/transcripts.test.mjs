@@ -1,13 +1,12 @@
 // Every transcript played through the page, a key or a line at a time:
 // each screen the page shows at a pause, and the last one, is the
 // transcript's screen as a player at a terminal sees it, echo included.
-import { describe, it, before, after } from 'node:test';
+import { it } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
 import {
-  BROWSERS, TRANSCRIPTS, launch, startServer, openGame, nextWait, screen,
-  shown, ctrlD,
+  TRANSCRIPTS, inEachBrowser, openGame, nextWait, screen, shown, ctrlD,
 } from './harness.mjs';
 
 const PROMPTS = [
@@ -83,57 +82,42 @@ export function terminalScreens(input, output) {
 const cases = fs.readdirSync(TRANSCRIPTS).filter((f) => f.endsWith('.in'))
   .map((f) => f.slice(0, -3)).sort();
 
-for (const name of BROWSERS) {
-  describe(`transcripts in ${name}`, () => {
-    let browser;
-    let close;
-    let server;
-    let url;
-    before(async () => {
-      ({ browser, close } = await launch(name));
-      ({ server, url } = await startServer());
-    });
-    after(async () => {
-      await close?.();
-      server?.close();
-    });
-
-    for (const transcript of cases) {
-      it(transcript, async () => {
-        const input = fs.readFileSync(path.join(TRANSCRIPTS, `${transcript}.in`), 'latin1');
-        const output = fs.readFileSync(path.join(TRANSCRIPTS, `${transcript}.out`), 'latin1');
-        const expected = terminalScreens(input, output);
-        const typed = input.split('\n');
-        if (typed[typed.length - 1] === '') {
-          typed.pop();
+inEachBrowser('transcripts', (run) => {
+  for (const transcript of cases) {
+    it(transcript, async () => {
+      const input = fs.readFileSync(path.join(TRANSCRIPTS, `${transcript}.in`), 'latin1');
+      const output = fs.readFileSync(path.join(TRANSCRIPTS, `${transcript}.out`), 'latin1');
+      const expected = terminalScreens(input, output);
+      const typed = input.split('\n');
+      if (typed[typed.length - 1] === '') {
+        typed.pop();
+      }
+      const { page, errors } = await openGame(run.browser, run.url);
+      let at = await nextWait(page, 0);
+      let pause = 0;
+      let line = 0;
+      while (at.state !== 'ended') {
+        if (at.state === 'key') {
+          // The screen since the last clear ends in the pause prompt.
+          const want = shown(expected[pause]);
+          assert.deepEqual(shown(await screen(page)), want,
+            `screen ${pause + 1}`);
+          pause += 1;
+          await page.keyboard.press('KeyK');
+        } else if (line < typed.length) {
+          await page.keyboard.type(typed[line++]);
+          await page.keyboard.press('Enter');
+        } else {
+          await ctrlD(page);
         }
-        const { page, errors } = await openGame(browser, url);
-        let at = await nextWait(page, 0);
-        let pause = 0;
-        let line = 0;
-        while (at.state !== 'ended') {
-          if (at.state === 'key') {
-            // The screen since the last clear ends in the pause prompt.
-            const want = shown(expected[pause]);
-            assert.deepEqual(shown(await screen(page)), want,
-              `screen ${pause + 1}`);
-            pause += 1;
-            await page.keyboard.press('KeyK');
-          } else if (line < typed.length) {
-            await page.keyboard.type(typed[line++]);
-            await page.keyboard.press('Enter');
-          } else {
-            await ctrlD(page);
-          }
-          at = await nextWait(page, at.waits);
-        }
-        // After the end of input the last screens run on without a clear.
-        const rest = expected.slice(pause).flat();
-        assert.deepEqual(shown(await screen(page)).slice(-shown(rest).length),
-          shown(rest), 'the last screen');
-        assert.deepEqual(errors, []);
-        await page.close();
-      });
-    }
-  });
-}
+        at = await nextWait(page, at.waits);
+      }
+      // After the end of input the last screens run on without a clear.
+      const rest = expected.slice(pause).flat();
+      assert.deepEqual(shown(await screen(page)).slice(-shown(rest).length),
+        shown(rest), 'the last screen');
+      assert.deepEqual(errors, []);
+      await page.close();
+    });
+  }
+});
