@@ -29,8 +29,10 @@ void printLine(std::string_view text)
 
 void screenBreak()
 {
-    platform::pauseForKey();
-    platform::clearScreen();
+    // Nobody waits for a key on a screen that could not be written, nor
+    // once the input has ended.
+    const bool waited = platform::pauseForKey(!consoleClosed());
+    platform::clearScreen(waited);
 }
 
 char readChoice()

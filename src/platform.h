@@ -10,16 +10,16 @@
 
 namespace platform {
 
-// Shows the press-any-key prompt and, at a terminal, waits for one key
-// without echo and without Enter; then ends the line.  Characters the game
-// already holds from standard input stay pending.  Off a terminal, and
-// once the input has ended, there is no key to wait for.
-void pauseForKey();
+// Shows the press-any-key prompt and, when `mayWait` and at a terminal,
+// waits for one key without echo and without Enter; then ends the line.
+// Characters the game already holds from standard input stay pending.
+// True when it waited for a key.
+bool pauseForKey(bool mayWait);
 
-// Empties the window and puts the cursor top left, but only after a pause
-// that waited for a key and on a window that can be cleared; everywhere
-// else it marks the end of the screen with a form feed.
-void clearScreen();
+// Empties the window and puts the cursor top left, but only right after a
+// pause that waited for a key (`afterWait`) and on a window that can be
+// cleared; everywhere else it marks the end of the screen with a form feed.
+void clearScreen(bool afterWait);
 
 // Up to `size` bytes of standard input.  At a terminal it never reads past
 // the end of the current line: what was typed after it stays for the pause

@@ -75,8 +75,6 @@ private:
 
 public:
     GameStreams streams;
-    // Set by a pause that waited for a key; only then may a clear wipe.
-    bool lastPauseWaited = false;
 };
 
 Terminal terminal;
@@ -346,13 +344,11 @@ void waitForOneKey()
 
 namespace platform {
 
-void pauseForKey()
+bool pauseForKey(bool mayWait)
 {
     terminal.probe();
-    // Nobody waits for a key on a screen that could not be written, nor
-    // once the input has ended.
-    const bool waits = std::cout && std::cin && terminal.inputIsTerminal() &&
-                       terminal.enterKeyMode();
+    const bool waits =
+        mayWait && terminal.inputIsTerminal() && terminal.enterKeyMode();
     std::cout << kPausePrompt;
     if (waits) {
         std::cout.flush();
@@ -361,19 +357,18 @@ void pauseForKey()
     }
     std::cout << '\n';
     std::cout.flush();
-    terminal.lastPauseWaited = waits;
+    return waits;
 }
 
-void clearScreen()
+void clearScreen(bool afterWait)
 {
     terminal.probe();
-    if (terminal.lastPauseWaited && terminal.canClear()) {
+    if (afterWait && terminal.canClear()) {
         std::cout << kClearScreen;
     } else {
         std::cout << kFormFeed;
     }
     std::cout.flush();
-    terminal.lastPauseWaited = false;
 }
 
 std::int32_t readInput(char* buffer, std::int32_t size)

@@ -37,45 +37,37 @@ EM_JS(void, pageWrite, (const char* data, int size), {
 
 // The one owner of the page's console: the streams under std::cin and
 // std::cout.
-struct Page {
-    GameStreams streams;
-    // Set by a pause that waited for a key; only then may a clear wipe.
-    bool lastPauseWaited = false;
-};
-
-Page page;
+GameStreams page;
 
 }  // namespace
 
 namespace platform {
 
-void pauseForKey()
+bool pauseForKey(bool mayWait)
 {
-    const bool waits = std::cout && std::cin;
     std::cout << kPausePrompt;
     std::cout.flush();
-    const bool waited = waits && pageWaitForKey() != 0;
+    const bool waited = mayWait && pageWaitForKey() != 0;
     std::cout << '\n';
     std::cout.flush();
-    page.lastPauseWaited = waited;
+    return waited;
 }
 
-void clearScreen()
+void clearScreen(bool afterWait)
 {
-    if (page.lastPauseWaited) {
+    if (afterWait) {
         std::cout << kClearScreen;
     } else {
         std::cout << kFormFeed;
     }
     std::cout.flush();
-    page.lastPauseWaited = false;
 }
 
 std::int32_t readInput(char* buffer, std::int32_t size)
 {
     const std::int32_t got = pageReadLine(buffer, size);
     if (got > 0 && buffer[got - 1] == '\n') {
-        page.streams.output.atLineStart();
+        page.output.atLineStart();
     }
     return got;
 }
@@ -94,12 +86,12 @@ std::int32_t wrapWidth()
 
 int readError()
 {
-    return page.streams.input.error();
+    return page.input.error();
 }
 
 int writeError()
 {
-    return page.streams.output.error();
+    return page.output.error();
 }
 
 }  // namespace platform

@@ -96,8 +96,6 @@ public:
     HANDLE outputHandle = INVALID_HANDLE_VALUE;
     bool inputIsConsole = false;
     bool outputIsConsole = false;
-    // Set by a pause that waited for a key; only then may a clear wipe.
-    bool lastPauseWaited = false;
 
 private:
     bool probed_ = false;
@@ -109,12 +107,10 @@ Console console;
 
 namespace platform {
 
-void pauseForKey()
+bool pauseForKey(bool mayWait)
 {
     console.probe();
-    // Nobody waits for a key on a screen that could not be written, nor
-    // once the input has ended.
-    const bool waits = std::cout && std::cin && console.inputIsConsole;
+    const bool waits = mayWait && console.inputIsConsole;
     std::cout << kPausePrompt;
     if (waits) {
         std::cout.flush();
@@ -122,13 +118,13 @@ void pauseForKey()
     }
     std::cout << '\n';
     std::cout.flush();
-    console.lastPauseWaited = waits;
+    return waits;
 }
 
-void clearScreen()
+void clearScreen(bool afterWait)
 {
     console.probe();
-    if (console.lastPauseWaited && console.outputIsConsole) {
+    if (afterWait && console.outputIsConsole) {
         std::cout.flush();
         clearConsole(console.outputHandle);
         console.streams.output.atLineStart();
@@ -136,7 +132,6 @@ void clearScreen()
         std::cout << kFormFeed;
         std::cout.flush();
     }
-    console.lastPauseWaited = false;
 }
 
 std::int32_t readInput(char* buffer, std::int32_t size)

@@ -16,7 +16,8 @@ struct Arguments {
     std::vector<std::string> arguments;
     int exitCode;
     const char* output;  // the whole of it, or its first line
-    const char* errors;
+    // The argument standard error names; nullptr: nothing is written there.
+    const char* unrecognized;
 };
 
 const char* const kTryHelp = "Try 'eskerwyn --help' for more information.\n";
@@ -32,17 +33,15 @@ TEST_P(CommandLine, AnswersBeforeAnyScreen)
     ASSERT_FALSE(run.timedOut);
     EXPECT_EQ(run.exitCode, c.exitCode);
     EXPECT_EQ(run.output.substr(0, run.output.find('\n') + 1), c.output);
-    EXPECT_EQ(run.errors, c.errors);
+    const std::string errors =
+        c.unrecognized == nullptr
+            ? ""
+            : std::string("eskerwyn: unrecognized argument '") +
+                  c.unrecognized + "'\n" + kTryHelp;
+    EXPECT_EQ(run.errors, errors);
     EXPECT_EQ(run.output.find("VANTORELL"), std::string::npos)
         << "the game started";
 }
-
-const std::string kUnknownDash =
-    std::string("eskerwyn: unrecognized argument '-x'\n") + kTryHelp;
-const std::string kUnknownWord =
-    std::string("eskerwyn: unrecognized argument 'north'\n") + kTryHelp;
-const std::string kOneTooMany =
-    std::string("eskerwyn: unrecognized argument '--version'\n") + kTryHelp;
 
 INSTANTIATE_TEST_SUITE_P(
     Options, CommandLine,
@@ -51,30 +50,17 @@ INSTANTIATE_TEST_SUITE_P(
                   {"--help"},
                   0,
                   "Usage: eskerwyn [--help | --version]\n",
-                  ""},
+                  nullptr},
         Arguments{"Version",
                   {"--version"},
                   0,
                   "eskerwyn " ESKERWYN_VERSION "\n",
-                  ""},
-        Arguments{"UnknownOption", {"-x"}, 2, "", kUnknownDash.c_str()},
-        Arguments{"NearMiss",
-                  {"--helpx"},
-                  2,
-                  "",
-                  "eskerwyn: unrecognized argument '--helpx'\n"
-                  "Try 'eskerwyn --help' for more information.\n"},
-        Arguments{"PlainWord", {"north"}, 2, "", kUnknownWord.c_str()},
-        Arguments{"OptionAndAWord",
-                  {"--help", "north"},
-                  2,
-                  "",
-                  kUnknownWord.c_str()},
-        Arguments{"TwoOptions",
-                  {"--help", "--version"},
-                  2,
-                  "",
-                  kOneTooMany.c_str()}),
+                  nullptr},
+        Arguments{"UnknownOption", {"-x"}, 2, "", "-x"},
+        Arguments{"NearMiss", {"--helpx"}, 2, "", "--helpx"},
+        Arguments{"PlainWord", {"north"}, 2, "", "north"},
+        Arguments{"OptionAndAWord", {"--help", "north"}, 2, "", "north"},
+        Arguments{"TwoOptions", {"--help", "--version"}, 2, "", "--version"}),
     CaseName());
 
 TEST(CommandLine, HelpNamesTheKeysAndTheManualPageInEightyColumns)

@@ -117,13 +117,27 @@
   let lastWasCarriageReturn = false;
   let game = null;
 
+  // Wakes the game's read, or its pause (true if one was waiting).
+  function wakeLineReader() {
+    const wake = lineWaiter;
+    lineWaiter = null;
+    wake?.();
+  }
+  function wakePause() {
+    const wake = keyWaiter;
+    keyWaiter = null;
+    wake?.();
+    return wake !== null;
+  }
+
+  // A finished line, or null for the end of input.
+  function handOver(line) {
+    lines.push(line);
+    wakeLineReader();
+  }
+
   function finishLine(text) {
-    lines.push(encoder.encode(text));
-    if (lineWaiter) {
-      const wake = lineWaiter;
-      lineWaiter = null;
-      wake();
-    }
+    handOver(encoder.encode(text));
   }
 
   function endOfInput() {
@@ -134,12 +148,7 @@
       finishLine(text);
       return;
     }
-    lines.push(null);
-    if (lineWaiter) {
-      const wake = lineWaiter;
-      lineWaiter = null;
-      wake();
-    }
+    handOver(null);
   }
 
   function typeIntoLine(data) {
@@ -176,12 +185,9 @@
   }
 
   function onData(data) {
-    if (keyWaiter) {
-      // One key ends the pause, unechoed: a whole escape sequence, or the
-      // first letter of what came (the rest of a paste is typed on).
-      const wake = keyWaiter;
-      keyWaiter = null;
-      wake();
+    // One key ends the pause, unechoed: a whole escape sequence, or the
+    // first letter of what came (the rest of a paste is typed on).
+    if (wakePause()) {
       if (data.startsWith('\x1b')) {
         return;
       }
@@ -203,20 +209,14 @@
     if (event.type !== 'keydown' || !keyWaiter || MODIFIERS.has(event.key)) {
       return true;
     }
-    const wake = keyWaiter;
-    keyWaiter = null;
-    wake();
+    wakePause();
     event.preventDefault();
     return false;
   });
   // A touch screen has no keys until its keyboard opens: a tap continues.
   element.addEventListener('pointerdown', () => {
     term.focus();
-    if (keyWaiter) {
-      const wake = keyWaiter;
-      keyWaiter = null;
-      wake();
-    }
+    wakePause();
   });
 
   // What the game's platform layer calls (src/platform_web.cpp).

@@ -15,7 +15,7 @@ async function text(page) {
   return shown(await screen(page)).join('\n');
 }
 
-// The rest of the line the game is waiting at.
+// True when nothing happens for `ms`: the game still waits where it did.
 async function quietWaits(page, at, ms = 300) {
   await new Promise((resolve) => setTimeout(resolve, ms));
   return state(page).then((now) => now.waits === at.waits &&

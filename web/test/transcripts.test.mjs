@@ -40,9 +40,7 @@ export function terminalScreens(input, output) {
   const lines = output.split('\n');
   const result = [];
   for (const line of lines) {
-    const prompt = PROMPTS.find((p) => line.startsWith(p.trimEnd()) &&
-      line.includes(p.slice(-3)));
-    if (!prompt || ended) {
+    if (ended || !PROMPTS.some((prompt) => line.startsWith(prompt))) {
       result.push(line);
       continue;
     }
@@ -51,22 +49,17 @@ export function terminalScreens(input, output) {
       result.push(line);
       continue;
     }
-    // The read waits: lines are typed until one has a letter.
+    // The read waits: lines are typed until one has a letter.  Each Enter
+    // starts a line; the game's own line end then ends the last one.
     let echo = line;
-    let first = true;
     while (true) {
       if (next >= typed.length) {
         ended = true;
-        if (!first) {
-          result.push(echo);
-          echo = '';
-        }
         break;
       }
       const text = typed[next++];
       result.push(echo + text);
       echo = '';
-      first = false;
       if (text.trim() !== '') {
         pending = text.replace(/^\s*\S/, '');
         break;
