@@ -1,24 +1,296 @@
 #include "console.h"
 
-#include "platform.h"
-
+#include <cerrno>
+#include <charconv>
 #include <cstring>
-#include <iostream>
+
+namespace {
+
+constexpr std::string_view kPausePrompt = "Press any key to continue . . .";
+// Where nothing can be cleared, a form feed marks where one screen ends.
+constexpr std::string_view kFormFeed = "\f";
+// The game's lines are written for a window of this many columns.
+constexpr std::int32_t kGameColumns = 80;
+
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' ||
+           c == '\f';
+}
+
+}  // namespace
+
+ConsoleDevice platformDevice()
+{
+    return ConsoleDevice{
+        nullptr,
+        [](void*, char* buffer, std::int32_t size) {
+            return platform::readInput(buffer, size);
+        },
+        [](void*, const char* data, std::int32_t size) {
+            return platform::writeOutput(data, size);
+        },
+        [](void*, const char* data, std::int32_t size) {
+            platform::writeErrorOutput(data, size);
+        },
+        [](void*) { return platform::inputIsInteractive(); },
+        [](void*) { return platform::waitForKey(); },
+        [](void*) { return platform::canClear(); },
+        [](void*) { return platform::clearWindow(); },
+        [](void*) { return platform::windowWidth(); },
+    };
+}
+
+Console* Console::current_ = nullptr;
+
+Console::Console()
+    : Console(platformDevice())
+{
+}
+
+Console::Console(const ConsoleDevice& device)
+    : device_(device),
+      previous_(current_)
+{
+    current_ = this;
+}
+
+Console::~Console()
+{
+    flush();
+    current_ = previous_;
+}
+
+Console& Console::current()
+{
+    return *current_;
+}
+
+void Console::write(std::string_view text)
+{
+    // Most texts fit in what is left of the buffer.
+    if (text.size() <= static_cast<std::size_t>(kSize - outputSize_)) {
+        std::memcpy(output_ + outputSize_, text.data(), text.size());
+        outputSize_ += static_cast<std::int32_t>(text.size());
+        return;
+    }
+    while (!text.empty()) {
+        if (outputSize_ == kSize) {
+            flush();
+        }
+        const std::size_t room = static_cast<std::size_t>(kSize - outputSize_);
+        const std::size_t part = text.size() < room ? text.size() : room;
+        std::memcpy(output_ + outputSize_, text.data(), part);
+        outputSize_ += static_cast<std::int32_t>(part);
+        text.remove_prefix(part);
+    }
+}
+
+void Console::endLine()
+{
+    if (outputSize_ == kSize) {
+        flush();
+    }
+    output_[outputSize_++] = '\n';
+    flush();
+}
+
+void Console::flush()
+{
+    const std::int32_t size = outputSize_;
+    outputSize_ = 0;
+    if (size == 0 || writeError_ != 0) {
+        return;
+    }
+    const std::int32_t width = device_.width(device_.context);
+    const bool narrow = width > 0 && width < kGameColumns;
+    const bool sent =
+        narrow ? device_.write(device_.context, wrapped_, wrap(size, width))
+               : device_.write(device_.context, output_, size);
+    if (!sent) {
+        failedWrite(errno);
+    }
+}
+
+void Console::failedWrite(int error)
+{
+    writeError_ = error != 0 ? error : EIO;
+}
+
+std::int32_t Console::wrap(std::int32_t size, std::int32_t width)
+{
+    const char* text = output_;
+    char* out = wrapped_;
+    std::int32_t n = 0;
+    bool inEscape = false;
+    for (std::int32_t i = 0; i < size; ++i) {
+        const char c = text[i];
+        if (inEscape || c == '\x1b') {
+            // An escape sequence takes no column: ESC [ parameters, final.
+            out[n++] = c;
+            inEscape = c == '\x1b' || c == '[' || (c >= 0x20 && c < 0x40);
+        } else if (c == '\n') {
+            out[n++] = c;
+            column_ = 0;
+        } else if (c == '\f') {
+            out[n++] = c;
+        } else if (c == ' ') {
+            // A blank past the edge would only start the next line.
+            if (column_ < width) {
+                out[n++] = c;
+                ++column_;
+            }
+        } else {
+            if (i == 0 || text[i - 1] == ' ' || text[i - 1] == '\n') {
+                std::int32_t end = i;
+                while (end < size && text[end] != ' ' && text[end] != '\n') {
+                    ++end;
+                }
+                if (column_ > 0 && column_ + (end - i) > width) {
+                    out[n++] = '\n';
+                    column_ = 0;
+                }
+            }
+            // Only a word longer than the whole line is cut.
+            if (column_ >= width) {
+                out[n++] = '\n';
+                column_ = 0;
+            }
+            out[n++] = c;
+            ++column_;
+        }
+    }
+    return n;
+}
+
+// The pause and the clear that end every screen.  Only a pause that
+// waited for a key is followed by a clear, and only where the window can
+// be cleared: a player who typed ahead, or a script, keeps every screen.
+void Console::screenBreak()
+{
+    write(kPausePrompt);
+    platform::KeyWait wait = platform::KeyWait::CannotWait;
+    // Nobody waits for a key on a screen that could not be written, nor
+    // once the input has ended.
+    if (!closed() && device_.inputIsInteractive(device_.context)) {
+        flush();
+        wait = device_.waitForKey(device_.context);
+        if (wait == platform::KeyWait::InputEnded) {
+            inputEnded_ = true;
+        } else if (wait == platform::KeyWait::Failed) {
+            readError_ = errno != 0 ? errno : EIO;
+            inputEnded_ = true;
+        }
+    }
+    endLine();
+    if (wait == platform::KeyWait::Pressed &&
+        device_.canClear(device_.context)) {
+        if (writeError_ == 0 && !device_.clear(device_.context)) {
+            failedWrite(errno);
+        }
+        column_ = 0;
+    } else {
+        write(kFormFeed);
+        flush();
+    }
+}
+
+bool Console::fill()
+{
+    if (inputEnded_) {
+        return false;
+    }
+    const std::int32_t got = device_.read(device_.context, input_, kSize);
+    if (got <= 0) {
+        if (got < 0) {
+            readError_ = errno != 0 ? errno : EIO;
+        }
+        inputEnded_ = true;
+        return false;
+    }
+    inputAt_ = 0;
+    inputEnd_ = got;
+    // The player's Enter took the cursor back to the first column.
+    if (input_[got - 1] == '\n' &&
+        device_.inputIsInteractive(device_.context)) {
+        column_ = 0;
+    }
+    return true;
+}
+
+char Console::readChoice()
+{
+    if (closed()) {
+        return 'a';
+    }
+    flush();
+    while (true) {
+        if (inputAt_ == inputEnd_ && !fill()) {
+            return 'a';
+        }
+        const char c = input_[inputAt_++];
+        if (!isBlank(c)) {
+            return c;
+        }
+    }
+}
+
+bool Console::closed() const
+{
+    return inputEnded_ || writeError_ != 0;
+}
+
+std::string_view Console::pending() const
+{
+    return std::string_view(input_ + inputAt_,
+                            static_cast<std::size_t>(inputEnd_ - inputAt_));
+}
+
+void Console::reportError(std::initializer_list<std::string_view> parts)
+{
+    char line[512];
+    std::size_t size = 0;
+    // A part too long for the line is cut; the line end always fits.
+    for (std::string_view part : parts) {
+        const std::size_t room = sizeof line - 1 - size;
+        const std::size_t take = part.size() < room ? part.size() : room;
+        std::memcpy(line + size, part.data(), take);
+        size += take;
+    }
+    line[size++] = '\n';
+    device_.writeError(device_.context, line, static_cast<std::int32_t>(size));
+}
+
+int Console::close()
+{
+    flush();
+    int status = 0;
+    if (readError_ != 0) {
+        reportError({"eskerwyn: read error: ", std::strerror(readError_)});
+        status = 1;
+    }
+    if (writeError_ != 0) {
+        reportError({"eskerwyn: write error: ", std::strerror(writeError_)});
+        status = 1;
+    }
+    return status;
+}
 
 void print(std::string_view text)
 {
-    std::cout << text;
+    Console::current().write(text);
 }
 
 void print(std::int32_t number)
 {
-    std::cout << number;
+    char digits[12];
+    const auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+    print(std::string_view(digits, static_cast<std::size_t>(end - digits)));
 }
 
 void endLine()
 {
-    std::cout << '\n';
-    std::cout.flush();
+    Console::current().endLine();
 }
 
 void printLine(std::string_view text)
@@ -29,30 +301,22 @@ void printLine(std::string_view text)
 
 void screenBreak()
 {
-    // Nobody waits for a key on a screen that could not be written, nor
-    // once the input has ended.
-    const bool waited = platform::pauseForKey(!consoleClosed());
-    platform::clearScreen(waited);
+    Console::current().screenBreak();
 }
 
 char readChoice()
 {
-    char choice = 'a';
-    if (consoleClosed()) {
-        return choice;
-    }
-    std::cout.flush();
-    // operator>> skips blanks, tabs, line ends, CR, VT and FF, then takes
-    // exactly one character and leaves the rest of the line pending.
-    if (!(std::cin >> choice)) {
-        choice = 'a';
-    }
-    return choice;
+    return Console::current().readChoice();
 }
 
 bool consoleClosed()
 {
-    return !std::cin || !std::cout;
+    return Console::current().closed();
+}
+
+int closeConsole()
+{
+    return Console::current().close();
 }
 
 void printPassage(Passage text)
@@ -69,26 +333,4 @@ void printPassageLeavingLastLineOpen(Passage text)
     }
     printPassage(Passage{text.lines, text.count - 1});
     print(text.lines[text.count - 1]);
-}
-
-namespace {
-
-bool reportFailure(const char* what, int error)
-{
-    if (error == 0) {
-        return false;
-    }
-    std::cerr << "eskerwyn: " << what << " error: " << std::strerror(error)
-              << '\n';
-    return true;
-}
-
-}  // namespace
-
-int closeConsole()
-{
-    std::cout.flush();
-    const bool readFailed = reportFailure("read", platform::readError());
-    const bool writeFailed = reportFailure("write", platform::writeError());
-    return readFailed || writeFailed ? 1 : 0;
 }

@@ -1,10 +1,85 @@
-// Console helpers: everything the game shows or reads goes through these.
+// Console helpers: everything the game shows or reads goes through these,
+// and through the one Console that owns the game's input and output.
 #ifndef ESKERWYN_CONSOLE_H
 #define ESKERWYN_CONSOLE_H
 
+#include "platform.h"
+
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <string_view>
+
+// What a console needs of the system below it: the platform's primitives
+// (platform.h) by default, or a test's.  `context` is handed to each.
+struct ConsoleDevice {
+    void* context;
+    std::int32_t (*read)(void* context, char* buffer, std::int32_t size);
+    bool (*write)(void* context, const char* data, std::int32_t size);
+    void (*writeError)(void* context, const char* data, std::int32_t size);
+    bool (*inputIsInteractive)(void* context);
+    platform::KeyWait (*waitForKey)(void* context);
+    bool (*canClear)(void* context);
+    bool (*clear)(void* context);
+    std::int32_t (*width)(void* context);
+};
+
+// The platform's standard input, output and error, keyboard and window.
+ConsoleDevice platformDevice();
+
+// The game's standard input and output: what was read and not yet taken,
+// what was written and not yet handed to the device, and how both ended.
+// The console helpers below work on the newest Console alive, so make one
+// (in main, or in a test) before the game prints or reads.
+class Console {
+public:
+    Console();
+    explicit Console(const ConsoleDevice& device);
+    ~Console();
+    Console(const Console&) = delete;
+    Console& operator=(const Console&) = delete;
+
+    void write(std::string_view text);
+    // Hands what was written to the device, in one write.
+    void flush();
+    void endLine();
+    void screenBreak();
+    char readChoice();
+    bool closed() const;
+    // What was read and is not yet taken by a read of the game.
+    std::string_view pending() const;
+    int close();
+    // One line on standard error, from its parts, in one write.
+    void reportError(std::initializer_list<std::string_view> parts);
+
+    static Console& current();
+
+private:
+    void failedWrite(int error);
+    bool fill();
+    // The first `size` bytes of output with line ends where a window of
+    // `width` columns needs them, in wrapped_.
+    std::int32_t wrap(std::int32_t size, std::int32_t width);
+
+    static Console* current_;
+
+    ConsoleDevice device_;
+    Console* previous_;
+
+    static constexpr std::int32_t kSize = 4096;
+    char input_[kSize];
+    std::int32_t inputAt_ = 0;
+    std::int32_t inputEnd_ = 0;
+    bool inputEnded_ = false;
+    int readError_ = 0;
+
+    char output_[kSize];
+    std::int32_t outputSize_ = 0;
+    // A wrapped line end at most every other character.
+    char wrapped_[2 * kSize];
+    std::int32_t column_ = 0;
+    int writeError_ = 0;
+};
 
 // Writes the text as it stands, trailing blanks included; no line end.
 void print(std::string_view text);

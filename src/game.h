@@ -2,8 +2,8 @@
 #ifndef ESKERWYN_GAME_H
 #define ESKERWYN_GAME_H
 
-// Plays one game on standard input and output.  The exit status: 0, or 1
-// when a read or a write failed.
+// Plays one game on the current console (console.h).  The exit status:
+// 0, or 1 when a read or a write failed.
 int playGame();
 
 #endif

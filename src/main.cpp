@@ -4,7 +4,6 @@
 #include "game.h"
 
 #include <cstring>
-#include <iostream>
 #include <string_view>
 
 namespace {
@@ -32,6 +31,8 @@ bool isOption(const char* argument)
 
 int main(int argc, char** argv)
 {
+    // The one owner of the game's input and output, for this one run.
+    Console console;
     if (argc < 2) {
         return playGame();
     }
@@ -48,7 +49,8 @@ int main(int argc, char** argv)
     while (unknown < argc - 1 && isOption(argv[unknown])) {
         ++unknown;
     }
-    std::cerr << "eskerwyn: unrecognized argument '" << argv[unknown] << "'\n"
-              << "Try 'eskerwyn --help' for more information.\n";
+    console.reportError(
+        {"eskerwyn: unrecognized argument '", argv[unknown], "'"});
+    console.reportError({"Try 'eskerwyn --help' for more information."});
     return kUsageError;
 }

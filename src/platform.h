@@ -1,8 +1,8 @@
 // What differs between a terminal, a Windows console and a web page: the
-// pause and the clear that end every screen, the reads and writes under
-// the game's standard streams, and the width of the window.  The game was
-// written for a console whose command interpreter had "pause" and "CLS";
-// this layer stands in for them, one implementation per system.
+// primitives below the game's console.  The game was written for a console
+// whose command interpreter had "pause" and "CLS"; the console (console.h)
+// builds its pause and clear from these, one implementation per system.
+// Nothing here calls back into the console.
 #ifndef ESKERWYN_PLATFORM_H
 #define ESKERWYN_PLATFORM_H
 
@@ -10,16 +10,25 @@
 
 namespace platform {
 
-// Shows the press-any-key prompt and, when `mayWait` and at a terminal,
-// waits for one key without echo and without Enter; then ends the line.
-// Characters the game already holds from standard input stay pending.
-// True when it waited for a key.
-bool pauseForKey(bool mayWait);
+// How a wait for one key ended.
+enum class KeyWait {
+    Pressed,     // the player pressed a key
+    InputEnded,  // the end of input came instead (Ctrl-D at a terminal)
+    CannotWait,  // no keyboard to wait on after all
+    Failed,      // the read failed, with errno set
+};
 
-// Empties the window and puts the cursor top left, but only right after a
-// pause that waited for a key (`afterWait`) and on a window that can be
-// cleared; everywhere else it marks the end of the screen with a form feed.
-void clearScreen(bool afterWait);
+// Waits for one key without echo and without Enter, where input is
+// interactive.  Characters the game has already read from standard input
+// stay where they are.
+KeyWait waitForKey();
+
+// Whether the window can be emptied (a terminal that takes escape
+// sequences, a console, the page).
+bool canClear();
+// Empties the window and puts the cursor top left; false, with errno
+// set, when the output failed.
+bool clearWindow();
 
 // Up to `size` bytes of standard input.  At a terminal it never reads past
 // the end of the current line: what was typed after it stays for the pause
@@ -27,18 +36,21 @@ void clearScreen(bool afterWait);
 // failed, with errno set.
 std::int32_t readInput(char* buffer, std::int32_t size);
 
-// Writes all of it to standard output in one go; false, with errno set,
-// when it could not.
+// Whether standard input is a keyboard the player types at: a pause can
+// wait on it, and what is typed is echoed, so that the Enter takes the
+// cursor back to the first column.  Asked once, at the first need.
+bool inputIsInteractive();
+
+// Writes all of it to standard output; false, with errno set, when it
+// could not.
 bool writeOutput(const char* data, std::int32_t size);
 
-// The width to wrap the game's lines at: the window's, when that is
-// narrower than the game's 80 columns; 0 for no wrapping.
-std::int32_t wrapWidth();
+// Writes all of it to standard error; failures are ignored, as there is
+// nowhere left to report them.
+void writeErrorOutput(const char* data, std::int32_t size);
 
-// The system's error numbers of a failed read of standard input and of a
-// failed write to standard output; 0 where none failed.
-int readError();
-int writeError();
+// The window's width in columns; 0 when unknown or not a window.
+std::int32_t windowWidth();
 
 }  // namespace platform
 

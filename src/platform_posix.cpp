@@ -1,15 +1,14 @@
-// POSIX pause, clear, reads and writes.  This file is the one place that
-// touches the terminal's settings and the one place that writes escape
-// sequences.
+// POSIX keyboard, window, reads and writes.  This file is the one place
+// that touches the terminal's settings and the one place that writes
+// escape sequences.
 #include "platform.h"
 
-#include "streams.h"
+#include "keys.h"
 
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
-#include <iostream>
 #include <string_view>
 
 #include <poll.h>
@@ -23,19 +22,14 @@ namespace {
 // ESC [ H  moves the cursor to the top-left corner (CUP, no arguments);
 // ESC [ 2 J  erases the whole display (ED 2).
 constexpr std::string_view kClearScreen = "\x1b[H\x1b[2J";
-// Off a terminal a form feed marks where one screen ends.
-constexpr char kFormFeed = '\f';
 
-constexpr std::string_view kPausePrompt = "Press any key to continue . . .";
-
-constexpr unsigned char kEscape = 0x1b;
 // How long the bytes of one key (an arrow's ESC [ A) may straggle.
 constexpr int kKeyByteTimeoutMs = 100;
-constexpr std::int32_t kLongestSequence = 32;
 
-// The one owner of the terminal: its settings, and the streams under
-// std::cin and std::cout.  It lives in static storage because the signal
-// handlers below must reach it; what they touch is safe from a handler.
+// The one owner of the terminal: its settings, and what standard input
+// and output were found to be.  It lives in static storage, set up by no
+// constructor, because the signal handlers below must reach it; what they
+// touch is safe from a handler.
 class Terminal {
 public:
     // Whether standard input and output are terminals, and whether the
@@ -44,7 +38,7 @@ public:
     bool inputIsTerminal() const { return inputIsTerminal_; }
     bool outputIsTerminal() const { return outputIsTerminal_; }
     bool canClear() const { return canClear_; }
-    std::int32_t wrapWidth();
+    std::int32_t windowWidth();
     void noteResize() { resized_ = 1; }
 
     // Canonical mode and echo off, one byte at a time; nothing else is
@@ -72,9 +66,6 @@ private:
     bool outputIsTerminal_ = false;
     bool canClear_ = false;
     std::int32_t width_ = 0;
-
-public:
-    GameStreams streams;
 };
 
 Terminal terminal;
@@ -174,7 +165,7 @@ void Terminal::probe()
     }
 }
 
-std::int32_t Terminal::wrapWidth()
+std::int32_t Terminal::windowWidth()
 {
     probe();
     if (!outputIsTerminal_) {
@@ -184,8 +175,7 @@ std::int32_t Terminal::wrapWidth()
         resized_ = 0;
         winsize size{};
         width_ = 0;
-        if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 &&
-            size.ws_col < 80) {
+        if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0) {
             width_ = size.ws_col;
         }
     }
@@ -255,162 +245,129 @@ void Terminal::restore()
     }
 }
 
-constexpr int kNoByte = -1;
-constexpr int kInputEnded = -2;
-constexpr int kInputFailed = -3;
+// Every call that a signal may interrupt is tried again: a signal never
+// counts as the end of input or a failed write.
+template <typename Call> auto retryInterrupted(Call call)
+{
+    decltype(call()) result;
+    do {
+        result = call();
+    } while (result < 0 && errno == EINTR);
+    return result;
+}
 
-// One byte from the terminal, or kNoByte when none came within the
-// timeout (a negative timeout waits for ever).  A signal never counts as
-// the end of input.
+// One byte from the terminal, or keys::kNoByte when none came within the
+// timeout (a negative timeout waits for ever).
 int readByte(int timeoutMs)
 {
     if (timeoutMs >= 0) {
         pollfd input{STDIN_FILENO, POLLIN, 0};
-        int ready;
-        do {
-            ready = poll(&input, 1, timeoutMs);
-        } while (ready < 0 && errno == EINTR);
+        const int ready =
+            retryInterrupted([&] { return poll(&input, 1, timeoutMs); });
         if (ready == 0) {
-            return kNoByte;
+            return keys::kNoByte;
         }
         if (ready < 0) {
-            return kInputFailed;
+            return keys::kInputFailed;
         }
     }
     unsigned char byte = 0;
-    ssize_t got;
-    do {
-        got = read(STDIN_FILENO, &byte, 1);
-    } while (got < 0 && errno == EINTR);
+    const ssize_t got =
+        retryInterrupted([&] { return read(STDIN_FILENO, &byte, 1); });
     if (got == 0) {
-        return kInputEnded;
+        return keys::kInputEnded;
     }
-    return got == 1 ? byte : kInputFailed;
+    return got == 1 ? byte : keys::kInputFailed;
 }
 
-bool isUtf8Lead(int byte)
+int nextKeyByte(void*, bool first)
 {
-    return byte >= 0xc0 && byte <= 0xf7;
-}
-
-// The rest of a UTF-8 letter whose first byte was `lead`.
-void swallowUtf8Tail(int lead)
-{
-    int tail = lead >= 0xf0 ? 3 : lead >= 0xe0 ? 2 : 1;
-    while (tail-- > 0) {
-        int byte = readByte(kKeyByteTimeoutMs);
-        if (byte < 0 || (byte & 0xc0) != 0x80) {
-            return;
-        }
-    }
-}
-
-// ESC [ ... final, ESC [ [ x (the Linux console's F1 to F5), ESC O x, or
-// ESC and one other key (Alt and a key, a letter of several bytes too).
-void swallowEscapeSequence()
-{
-    int byte = readByte(kKeyByteTimeoutMs);
-    if (byte == '[') {
-        byte = readByte(kKeyByteTimeoutMs);
-        if (byte == '[') {
-            readByte(kKeyByteTimeoutMs);
-            return;
-        }
-        // Parameters and intermediates (0x20 to 0x3F) up to the final
-        // byte; anything else, or too long a sequence, ends it too, so
-        // that a stream of stray bytes cannot hold the pause.
-        std::int32_t length = 0;
-        while (byte >= 0x20 && byte < 0x40 && ++length < kLongestSequence) {
-            byte = readByte(kKeyByteTimeoutMs);
-        }
-    } else if (byte == 'O') {
-        readByte(kKeyByteTimeoutMs);
-    } else if (isUtf8Lead(byte)) {
-        swallowUtf8Tail(byte);
-    }
-}
-
-void waitForOneKey()
-{
-    int first = readByte(-1);
-    if (first == kEscape) {
-        swallowEscapeSequence();
-    } else if (isUtf8Lead(first)) {
-        swallowUtf8Tail(first);
-    }
+    return readByte(first ? -1 : kKeyByteTimeoutMs);
 }
 
 }  // namespace
 
 namespace platform {
 
-bool pauseForKey(bool mayWait)
+KeyWait waitForKey()
 {
     terminal.probe();
-    const bool waits =
-        mayWait && terminal.inputIsTerminal() && terminal.enterKeyMode();
-    std::cout << kPausePrompt;
-    if (waits) {
-        std::cout.flush();
-        waitForOneKey();
-        terminal.leaveKeyMode();
+    if (!terminal.inputIsTerminal() || !terminal.enterKeyMode()) {
+        return KeyWait::CannotWait;
     }
-    std::cout << '\n';
-    std::cout.flush();
-    return waits;
+    const keys::Key key =
+        keys::readKey(keys::ByteSource{nullptr, nextKeyByte});
+    const int readErrno = errno;
+    terminal.leaveKeyMode();
+    errno = readErrno;
+    switch (key) {
+    case keys::Key::InputEnded:
+        return KeyWait::InputEnded;
+    case keys::Key::Failed:
+        return KeyWait::Failed;
+    case keys::Key::Pressed:
+        break;
+    }
+    return KeyWait::Pressed;
 }
 
-void clearScreen(bool afterWait)
+bool canClear()
 {
     terminal.probe();
-    if (afterWait && terminal.canClear()) {
-        std::cout << kClearScreen;
-    } else {
-        std::cout << kFormFeed;
-    }
-    std::cout.flush();
+    return terminal.canClear();
+}
+
+bool clearWindow()
+{
+    return writeOutput(kClearScreen.data(),
+                       static_cast<std::int32_t>(kClearScreen.size()));
 }
 
 std::int32_t readInput(char* buffer, std::int32_t size)
 {
     terminal.probe();
     if (!terminal.inputIsTerminal()) {
-        ssize_t got;
-        do {
-            got = read(STDIN_FILENO, buffer, static_cast<std::size_t>(size));
-        } while (got < 0 && errno == EINTR);
-        return static_cast<std::int32_t>(got);
+        return static_cast<std::int32_t>(retryInterrupted([&] {
+            return read(STDIN_FILENO, buffer, static_cast<std::size_t>(size));
+        }));
     }
     // A byte at a time up to the line end: bytes typed beyond it belong
     // to whatever comes next, a pause above all.
     std::int32_t got = 0;
     while (got < size) {
         const int byte = readByte(-1);
-        if (byte == kInputEnded) {
+        if (byte == keys::kInputEnded) {
             break;
         }
-        if (byte == kInputFailed) {
+        if (byte == keys::kInputFailed) {
             return got > 0 ? got : -1;
         }
         buffer[got++] = static_cast<char>(byte);
         if (byte == '\n') {
-            // The player's Enter took the cursor back to the first column.
-            terminal.streams.output.atLineStart();
             break;
         }
     }
     return got;
 }
 
-bool writeOutput(const char* data, std::int32_t size)
+bool inputIsInteractive()
+{
+    terminal.probe();
+    return terminal.inputIsTerminal();
+}
+
+namespace {
+
+bool writeAll(int fd, const char* data, std::int32_t size)
 {
     auto left = static_cast<std::size_t>(size);
     while (left > 0) {
-        const ssize_t done = write(STDOUT_FILENO, data, left);
-        if (done < 0 && errno == EINTR) {
-            continue;
-        }
+        const ssize_t done =
+            retryInterrupted([&] { return write(fd, data, left); });
         if (done <= 0) {
+            if (done == 0) {
+                errno = EIO;
+            }
             return false;
         }
         data += done;
@@ -419,19 +376,21 @@ bool writeOutput(const char* data, std::int32_t size)
     return true;
 }
 
-std::int32_t wrapWidth()
+}  // namespace
+
+bool writeOutput(const char* data, std::int32_t size)
 {
-    return terminal.wrapWidth();
+    return writeAll(STDOUT_FILENO, data, size);
 }
 
-int readError()
+void writeErrorOutput(const char* data, std::int32_t size)
 {
-    return terminal.streams.input.error();
+    writeAll(STDERR_FILENO, data, size);
 }
 
-int writeError()
+std::int32_t windowWidth()
 {
-    return terminal.streams.output.error();
+    return terminal.windowWidth();
 }
 
 }  // namespace platform

@@ -1,21 +1,14 @@
-// Windows pause, clear, reads and writes, done through the console itself
-// as the command interpreter's "pause" and "CLS" do, without starting one.
+// Windows keyboard, window, reads and writes, done through the console
+// itself as the command interpreter's "pause" and "CLS" do, without
+// starting one.
 #include "platform.h"
 
-#include "streams.h"
-
 #include <cerrno>
-#include <iostream>
-#include <string_view>
 
 #include <io.h>
 #include <windows.h>
 
 namespace {
-
-constexpr std::string_view kPausePrompt = "Press any key to continue . . .";
-// Off a console a form feed marks where one screen ends.
-constexpr char kFormFeed = '\f';
 
 bool isConsole(HANDLE handle)
 {
@@ -43,27 +36,28 @@ bool isModifier(WORD key)
 }
 
 // One key press from the console's input events; what the game has already
-// read from standard input stays where it is.
-void waitForOneKey(HANDLE input)
+// read from standard input stays where it is.  Ctrl-Z is a key here, as at
+// the command interpreter's own pause.
+bool waitForOneKey(HANDLE input)
 {
     while (true) {
         INPUT_RECORD record;
         DWORD got = 0;
         if (!ReadConsoleInputA(input, &record, 1, &got) || got == 0) {
-            return;  // the console has gone: nothing to wait for
+            return false;  // the console has gone: nothing to wait for
         }
         if (record.EventType == KEY_EVENT && record.Event.KeyEvent.bKeyDown &&
             !isModifier(record.Event.KeyEvent.wVirtualKeyCode)) {
-            return;
+            return true;
         }
     }
 }
 
-void clearConsole(HANDLE output)
+bool clearConsole(HANDLE output)
 {
     CONSOLE_SCREEN_BUFFER_INFO info;
     if (!GetConsoleScreenBufferInfo(output, &info)) {
-        return;
+        return true;  // nothing to clear is no failed write
     }
     const DWORD cells =
         static_cast<DWORD>(info.dwSize.X) * static_cast<DWORD>(info.dwSize.Y);
@@ -73,11 +67,12 @@ void clearConsole(HANDLE output)
     FillConsoleOutputAttribute(output, info.wAttributes, cells, home,
                                &written);
     SetConsoleCursorPosition(output, home);
+    return true;
 }
 
-// The one owner of the console: the streams under std::cin and std::cout,
-// and what the first look found standard input and output to be.
-class Console {
+// What the first look found standard input and output to be.  Static,
+// set up by no constructor.
+class ConsoleHandles {
 public:
     void probe()
     {
@@ -91,7 +86,6 @@ public:
         outputIsConsole = isConsole(outputHandle);
     }
 
-    GameStreams streams;
     HANDLE inputHandle = INVALID_HANDLE_VALUE;
     HANDLE outputHandle = INVALID_HANDLE_VALUE;
     bool inputIsConsole = false;
@@ -101,54 +95,52 @@ private:
     bool probed_ = false;
 };
 
-Console console;
+ConsoleHandles console;
 
 }  // namespace
 
 namespace platform {
 
-bool pauseForKey(bool mayWait)
+KeyWait waitForKey()
 {
     console.probe();
-    const bool waits = mayWait && console.inputIsConsole;
-    std::cout << kPausePrompt;
-    if (waits) {
-        std::cout.flush();
-        waitForOneKey(console.inputHandle);
+    if (!console.inputIsConsole) {
+        return KeyWait::CannotWait;
     }
-    std::cout << '\n';
-    std::cout.flush();
-    return waits;
+    return waitForOneKey(console.inputHandle) ? KeyWait::Pressed
+                                              : KeyWait::CannotWait;
 }
 
-void clearScreen(bool afterWait)
+bool canClear()
 {
     console.probe();
-    if (afterWait && console.outputIsConsole) {
-        std::cout.flush();
-        clearConsole(console.outputHandle);
-        console.streams.output.atLineStart();
-    } else {
-        std::cout << kFormFeed;
-        std::cout.flush();
-    }
+    return console.outputIsConsole;
+}
+
+bool clearWindow()
+{
+    console.probe();
+    return clearConsole(console.outputHandle);
 }
 
 std::int32_t readInput(char* buffer, std::int32_t size)
 {
-    console.probe();
     // A console in line mode hands over one line at a time already.
-    const int got = _read(0, buffer, static_cast<unsigned>(size));
-    if (got > 0 && console.inputIsConsole && buffer[got - 1] == '\n') {
-        console.streams.output.atLineStart();
-    }
-    return got;
+    return _read(0, buffer, static_cast<unsigned>(size));
 }
 
-bool writeOutput(const char* data, std::int32_t size)
+bool inputIsInteractive()
+{
+    console.probe();
+    return console.inputIsConsole;
+}
+
+namespace {
+
+bool writeAll(int fd, const char* data, std::int32_t size)
 {
     while (size > 0) {
-        const int done = _write(1, data, static_cast<unsigned>(size));
+        const int done = _write(fd, data, static_cast<unsigned>(size));
         if (done <= 0) {
             if (done == 0) {
                 errno = EIO;
@@ -161,7 +153,19 @@ bool writeOutput(const char* data, std::int32_t size)
     return true;
 }
 
-std::int32_t wrapWidth()
+}  // namespace
+
+bool writeOutput(const char* data, std::int32_t size)
+{
+    return writeAll(1, data, size);
+}
+
+void writeErrorOutput(const char* data, std::int32_t size)
+{
+    writeAll(2, data, size);
+}
+
+std::int32_t windowWidth()
 {
     console.probe();
     CONSOLE_SCREEN_BUFFER_INFO info;
@@ -169,18 +173,7 @@ std::int32_t wrapWidth()
         !GetConsoleScreenBufferInfo(console.outputHandle, &info)) {
         return 0;
     }
-    const std::int32_t width = info.srWindow.Right - info.srWindow.Left + 1;
-    return width > 0 && width < 80 ? width : 0;
-}
-
-int readError()
-{
-    return console.streams.input.error();
-}
-
-int writeError()
-{
-    return console.streams.output.error();
+    return info.srWindow.Right - info.srWindow.Left + 1;
 }
 
 }  // namespace platform
