@@ -1,39 +1,48 @@
 # Thin wrapper over CMake: `make play` builds and starts the game,
 # `make test` sets up what the tests need, then builds and runs them all.
+# Each target sets up only what it uses (tools/setup.sh).
 BUILD_DIR ?= build
 CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 VERSION := $(shell sed -n 's/^  VERSION \([0-9.]*\)$$/\1/p' CMakeLists.txt)
+SETUP = bash tools/setup.sh
 
-.PHONY: all build configure play test check setup clean
+.PHONY: all build configure play test check clean
 
 all: build
 
 configure:
 	cmake -S . -B $(BUILD_DIR) $(CMAKE_FLAGS)
 
-# The game alone: the tests are built by `make test`.
-play: configure
-	cmake --build $(BUILD_DIR) -j $(JOBS) --target eskerwyn
-	./$(BUILD_DIR)/src/eskerwyn
+# The game alone, built quietly: its output shows only when it fails, so
+# that the title screen is the first thing a player sees.
+play:
+	@log=$$(mktemp) && trap 'rm -f "$$log"' EXIT && \
+	  echo "Building the game in $(BUILD_DIR)/ ..." && \
+	  { cmake -S . -B $(BUILD_DIR) $(CMAKE_FLAGS) >"$$log" 2>&1 && \
+	    cmake --build $(BUILD_DIR) -j $(JOBS) --target eskerwyn \
+	      >>"$$log" 2>&1 || { cat "$$log"; exit 1; }; }
+	@./$(BUILD_DIR)/src/eskerwyn
 
 build: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
-# The Debian packages the tests need, installed when missing.
-setup:
-	bash tools/setup.sh
-
 # The suite of one build: its ctest cases (package and terminal included).
-check: setup build
+check:
+	@$(SETUP) check
+	$(MAKE) --no-print-directory build
 	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
 
 # Every test: the suite, the Windows build under wine, the page in
-# Chromium and Firefox.
-test: check windows-test web-test
+# Chromium and Firefox.  Everything is set up once, first.
+test:
+	@$(SETUP) check windows web
+	$(MAKE) --no-print-directory check windows-test web-test
 
+# Every folder the targets below make.
 clean:
-	rm -rf $(BUILD_DIR) dist
+	@rm -rf build build-* $(BUILD_DIR) $(FUZZ_DIR) $(WINDOWS_DIR) \
+	  $(WEB_DIR) $(BENCH_DIR) dist
 
 # Fuzz the whole input stream for FUZZ_SECONDS (clang and libFuzzer).
 # New inputs collect in $(FUZZ_DIR)/corpus; the transcripts are the seeds.
@@ -43,6 +52,7 @@ FUZZ_MAX_LEN ?= 512
 
 .PHONY: fuzz
 fuzz:
+	@$(SETUP) fuzz
 	cmake -S . -B $(FUZZ_DIR) -DCMAKE_CXX_COMPILER=clang++ \
 	  -DESKERWYN_FUZZ=ON $(CMAKE_FLAGS)
 	cmake --build $(FUZZ_DIR) -j $(JOBS)
@@ -58,26 +68,41 @@ PTY_FUZZ_SECONDS ?= 600
 pty-fuzz: build
 	./$(BUILD_DIR)/tests/pty_fuzz $(PTY_FUZZ_SECONDS)
 
+# The game against a floor that makes the same writes: instructions, wall
+# time and memory, as ratios.
+BENCH_DIR ?= build-bench
+
+.PHONY: bench
+bench:
+	@$(SETUP) bench
+	cmake -S . -B $(BENCH_DIR) -DCMAKE_BUILD_TYPE=Release \
+	  -DESKERWYN_TESTS=OFF -DESKERWYN_BENCH=ON $(CMAKE_FLAGS) >/dev/null
+	cmake --build $(BENCH_DIR) -j $(JOBS) >/dev/null
+	bash bench/bench.sh $(BENCH_DIR)
+
 # The Windows build, cross-compiled with mingw-w64 as a release without
 # debug information, and its transcripts played under wine.
 WINDOWS_DIR ?= build-windows
 
 .PHONY: windows windows-test
 windows:
+	@$(SETUP) windows
 	cmake -S . -B $(WINDOWS_DIR) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
 	  -DCMAKE_BUILD_TYPE=Release -DESKERWYN_TESTS=OFF $(CMAKE_FLAGS)
 	cmake --build $(WINDOWS_DIR) -j $(JOBS)
 
-windows-test: setup windows
+windows-test: windows
 	bash tests/windows_transcripts.sh $(WINDOWS_DIR)/src/eskerwyn.exe tests
 
 # The Debian package, built by dpkg-buildpackage from debian/.
 .PHONY: deb release
 deb:
+	@$(SETUP) check
 	bash tools/build-deb.sh $(BUILD_DIR)-deb
 
 # Every download in dist/: source, .deb, Windows and Linux archives, sums.
 release:
+	@$(SETUP) release
 	bash tools/release.sh $(VERSION)
 
 # The browser build: the game as one JavaScript file with its wasm inside,
@@ -88,8 +113,7 @@ EMSCRIPTEN_ENV = NODE_PATH=/usr/share/nodejs
 
 .PHONY: web web-serve web-test web-bench
 web:
-	@test -d web/node_modules || \
-	  (cd web && npm ci --no-audit --no-fund --loglevel=error)
+	@$(SETUP) web
 	$(EMSCRIPTEN_ENV) emcmake cmake -S . -B $(WEB_DIR) \
 	  -DCMAKE_BUILD_TYPE=MinSizeRel -DESKERWYN_TESTS=OFF $(CMAKE_FLAGS)
 	$(EMSCRIPTEN_ENV) cmake --build $(WEB_DIR) -j $(JOBS)
@@ -101,9 +125,12 @@ web:
 web-serve: web
 	node web/serve.mjs $(WEB_DIR)/site $(WEB_PORT)
 
-web-test: setup web
-	cd web && ESKERWYN_SITE=$(abspath $(WEB_DIR))/site \
-	  ESKERWYN_TRANSCRIPTS=$(abspath tests/transcripts) node --test test/
+# The browsers' profiles and caches go in a scratch home, not the user's.
+web-test: web
+	@home=$$(mktemp -d) && trap 'rm -rf "$$home"' EXIT && \
+	  cd web && HOME=$$home ESKERWYN_SITE=$(abspath $(WEB_DIR))/site \
+	  ESKERWYN_TRANSCRIPTS=$(abspath tests/transcripts) \
+	  node --test test/*.test.mjs
 
 web-bench: web
 	node web/bench.mjs $(WEB_DIR)/site

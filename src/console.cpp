@@ -122,14 +122,9 @@ std::int32_t Console::wrap(std::int32_t size, std::int32_t width)
     const char* text = output_;
     char* out = wrapped_;
     std::int32_t n = 0;
-    bool inEscape = false;
     for (std::int32_t i = 0; i < size; ++i) {
         const char c = text[i];
-        if (inEscape || c == '\x1b') {
-            // An escape sequence takes no column: ESC [ parameters, final.
-            out[n++] = c;
-            inEscape = c == '\x1b' || c == '[' || (c >= 0x20 && c < 0x40);
-        } else if (c == '\n') {
+        if (c == '\n') {
             out[n++] = c;
             column_ = 0;
         } else if (c == '\f') {

@@ -94,6 +94,9 @@ private:
             [](void* c) { return self(c).device_.interactive; },
             [](void* c) {
                 ++self(c).keyWaits_;
+                if (self(c).device_.key == platform::KeyWait::Failed) {
+                    errno = EIO;
+                }
                 return self(c).device_.key;
             },
             [](void* c) { return self(c).device_.canClear; },

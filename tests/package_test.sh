@@ -8,6 +8,9 @@ top=$1
 tests=$2
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
+# lintian and dpkg-buildpackage leave caches in the temporary folder.
+mkdir "$scratch/tmp"
+export TMPDIR=$scratch/tmp
 
 deb=$(bash "$top/tools/build-deb.sh" "$scratch/out")
 

@@ -82,19 +82,15 @@ const char* const kStrace = "/usr/bin/strace";
 std::vector<std::string> traceCalls(const std::string& input,
                                     const char* calls)
 {
-    // Tests run in parallel: one log per process.
-    const std::string log = testing::TempDir() + "eskerwyn-trace-" +
-                            std::to_string(getpid()) + ".txt";
+    const TempFile log;
     GameRun run = runProgram(
         // LeakSanitizer, in a sanitizer build, cannot work under a tracer.
-        {kStrace, "-f", "-qq", "-o", log, "-e", std::string("trace=") + calls,
+        {kStrace, "-f", "-qq", "-o", log.path(), "-e", std::string("trace=") + calls,
          "-E", "ASAN_OPTIONS=detect_leaks=0", ESKERWYN_BINARY},
         input);
     EXPECT_FALSE(run.timedOut);
     EXPECT_EQ(run.exitCode, 0);
-    std::vector<std::string> lines = splitLines(readFile(log));
-    std::remove(log.c_str());
-    return lines;
+    return splitLines(readFile(log.path()));
 }
 
 TEST(Resources, OneWritePerFlushNotPerCharacter)

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -196,6 +197,28 @@ void writeFile(const std::string& path, const std::string& contents)
 {
     std::ofstream file(path, std::ios::binary);
     file << contents;
+}
+
+TempFile::TempFile(const std::string& contents)
+{
+    const char* folder = std::getenv("TMPDIR");
+    std::string name = std::string(folder != nullptr && *folder != '\0'
+                                       ? folder
+                                       : "/tmp") +
+                       "/eskerwyn-test-XXXXXX";
+    const int fd = mkstemp(name.data());
+    if (fd >= 0) {
+        close(fd);
+        path_ = name;
+        writeFile(path_, contents);
+    }
+}
+
+TempFile::~TempFile()
+{
+    if (!path_.empty()) {
+        unlink(path_.c_str());
+    }
 }
 
 std::string dataPath(const std::string& relative)

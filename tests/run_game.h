@@ -42,6 +42,20 @@ GameRun runProgram(const std::vector<std::string>& argv,
 std::string readFile(const std::string& path);
 void writeFile(const std::string& path, const std::string& contents);
 std::string dataPath(const std::string& relative);
+
+// A file with a name of its own in the temporary folder, holding
+// `contents`, removed again when it goes.
+class TempFile {
+public:
+    explicit TempFile(const std::string& contents = "");
+    ~TempFile();
+    TempFile(const TempFile&) = delete;
+    TempFile& operator=(const TempFile&) = delete;
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
 std::vector<std::string> splitLines(const std::string& text);
 // The lines as the screen shows them: the form feed that ends a screen
 // takes no column.

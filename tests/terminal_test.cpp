@@ -244,6 +244,50 @@ TEST(Terminal, CtrlDAtAPromptEndsTheGameWithoutAnotherWait)
     EXPECT_TRUE(sameSettings(game.now(), game.before()));
 }
 
+struct CtrlDCase {
+    const char* name;
+    int pausesFirst;      // pauses passed with a key before it
+    const char* before;   // typed at the first action menu, if reached
+    const char* ctrlD;    // typed at the pause that follows
+};
+
+class CtrlDAtAPause : public testing::TestWithParam<CtrlDCase> {};
+
+TEST_P(CtrlDAtAPause, EndsTheGameAsAtAPromptWithoutAnotherWait)
+{
+    const CtrlDCase& c = GetParam();
+    PtySession game;
+    for (int i = 0; i < c.pausesFirst; ++i) {
+        ASSERT_TRUE(game.expect(kPausePrompt));
+        game.send(" ");
+    }
+    if (c.before != nullptr) {
+        ASSERT_TRUE(game.expect(kActionMenu));
+        game.send(c.before);
+    }
+    ASSERT_TRUE(game.expect(kPausePrompt));
+    game.send(c.ctrlD);
+    ASSERT_TRUE(game.waitForExit(2000ms)) << game.unmatched();
+    EXPECT_EQ(game.exitCode(), 0);
+    // The rest plays out with form feeds, no clear and no answer taken.
+    const std::string rest = game.unmatched();
+    EXPECT_EQ(countOf(rest, kClear), 0u) << rest;
+    EXPECT_EQ(countOf(rest, "Please select an appropriate letter."), 1u)
+        << rest;
+    EXPECT_EQ(rest.substr(rest.size() - 3), "\r\n\f");
+    EXPECT_TRUE(sameSettings(game.now(), game.before()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pauses, CtrlDAtAPause,
+    testing::Values(CtrlDCase{"FirstPause", 0, nullptr, "\x04"},
+                    CtrlDCase{"LaterPause", 2, "l\n", "\x04"},
+                    // Typed ahead in one write: the terminal stores the
+                    // Ctrl-Ds while it reads lines.
+                    CtrlDCase{"ThreeTypedAfterAMenuLine", 2,
+                              "l\n\x04\x04\x04", ""}),
+    CaseName());
+
 }  // namespace
 
 namespace {
@@ -327,12 +371,11 @@ TEST_P(ClearAfterAPause, WipesOnlyAfterAWaitAndOnlyWhereTheTerminalCan)
 {
     const ClearCase& c = GetParam();
     const std::string script = "\n\ns\n\nq\ny\n\n";
-    const std::string path =
-        testing::TempDir() + "eskerwyn_clear_" + c.name + ".in";
-    writeFile(path, script);
+    const TempFile input(script);
+    ASSERT_FALSE(input.path().empty());
     PtyOptions options;
     options.term = c.term;
-    options.inputFile = c.pipedInput ? path.c_str() : nullptr;
+    options.inputFile = c.pipedInput ? input.path().c_str() : nullptr;
     PtySession game(options);
     if (!c.pipedInput) {
         ASSERT_TRUE(game.expect(kPausePrompt));

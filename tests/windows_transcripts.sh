@@ -10,6 +10,10 @@ export WINEDEBUG=-all
 # A prefix of its own, removed at the end: each is hundreds of megabytes.
 scratch=$(mktemp -d)
 export WINEPREFIX=$scratch/wine
+# Wine also writes menus and caches below HOME and into the temporary
+# folder: both go in the scratch folder too.
+mkdir "$scratch/home" "$scratch/tmp"
+export HOME=$scratch/home TMPDIR=$scratch/tmp
 trap 'wineserver -k >/dev/null 2>&1 || true; rm -rf "$scratch"' EXIT
 # The first start of a new prefix sets it up; no display is needed.
 timeout 300 "$wine" wineboot --init >/dev/null 2>&1 || true

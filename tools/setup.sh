@@ -1,44 +1,81 @@
 #!/usr/bin/env bash
-# Brings what `make test` needs: the Debian packages, installed with
-# apt-get when it runs as root (else it names them and stops), then the
-# page's npm packages from its lockfile.  On a machine that has them all
-# it installs nothing and asks no network.
+# Brings what one kind of test needs, and nothing more: the Debian
+# packages, installed with apt-get when it runs as root (else it names
+# them in one line and stops), and for the page its npm packages from the
+# lockfile.  On a machine that has them all it installs nothing and asks
+# no network.  Usage: tools/setup.sh KIND...
+#   check    the suite of one build (the package test included)
+#   windows  the Windows build and its transcripts under wine
+#   web      the browser build and the page's tests
+#   fuzz     the libFuzzer target
+#   bench    make bench
+#   release  every file in dist/
+#   all      every kind above
 set -euo pipefail
-needed=(cmake make g++ libgtest-dev strace dpkg-dev debhelper file man-db
-  groff-base lintian g++-mingw-w64-x86-64 wine64 zip
-  emscripten chromium firefox-esr)
-
 top=$(cd "$(dirname "$0")/.." && pwd)
 
-# The page's packages, exactly as locked, whenever they are not there yet.
-web_modules() {
-  local lock=$top/web/package-lock.json
-  local installed=$top/web/node_modules/.package-lock.json
-  if [ ! -f "$installed" ] || [ "$lock" -nt "$installed" ]; then
-    echo "setup: installing the page's npm packages (npm ci)"
-    (cd "$top/web" && npm ci --no-audit --no-fund --loglevel=error)
-  fi
+packages_for() {
+  case $1 in
+  check) echo cmake make g++ libgtest-dev strace dpkg-dev debhelper file \
+    man-db groff-base lintian ;;
+  windows) echo cmake make g++-mingw-w64-x86-64 wine64 ;;
+  web) echo cmake make emscripten chromium firefox-esr nodejs ;;
+  fuzz) echo cmake make clang libclang-rt-dev ;;
+  bench) echo cmake make g++ gcc valgrind ;;
+  release) echo zip $(packages_for check) $(packages_for windows) \
+    $(packages_for web) ;;
+  all) for kind in check windows web fuzz bench release; do
+      packages_for $kind
+    done ;;
+  esac
 }
 
+for kind in "$@"; do
+  case $kind in
+  check | windows | web | fuzz | bench | release | all) ;;
+  *) echo "setup: unknown kind '$kind'" >&2; exit 2 ;;
+  esac
+done
+
+wants_web=false
+wanted=()
+for kind in "$@"; do
+  case $kind in web | release | all) wants_web=true ;; esac
+  read -r -a list <<<"$(packages_for "$kind" | tr '\n' ' ')"
+  wanted+=("${list[@]}")
+done
+# Node.js may come from elsewhere with its own npm; Debian's is the fallback.
+if $wants_web && ! command -v npm >/dev/null; then
+  wanted+=(npm)
+fi
+
 missing=()
-for package in "${needed[@]}"; do
+for package in $(printf '%s\n' "${wanted[@]}" | sort -u); do
   status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
   [ "$status" = "install ok installed" ] || missing+=("$package")
 done
-# Node.js may come from elsewhere with its own npm; Debian's is the fallback.
-command -v npm >/dev/null || missing+=(npm)
-if [ ${#missing[@]} -eq 0 ]; then
-  web_modules
-  exit 0
+if [ ${#missing[@]} -gt 0 ]; then
+  if [ "$(id -u)" -ne 0 ] || ! command -v apt-get >/dev/null; then
+    echo "setup: missing ${missing[*]} (as root: apt-get install" \
+      "${missing[*]})" >&2
+    exit 1
+  fi
+  echo "setup: installing ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq
+  apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 fi
 
-if [ "$(id -u)" -ne 0 ] || ! command -v apt-get >/dev/null; then
-  echo "setup: the tests need these Debian packages: ${missing[*]}" \
-    "(install them with: apt-get install ${missing[*]})" >&2
-  exit 1
+# The page's packages, exactly as locked, whenever they are not there yet.
+if $wants_web; then
+  lock=$top/web/package-lock.json
+  installed=$top/web/node_modules/.package-lock.json
+  if [ ! -f "$installed" ] || [ "$lock" -nt "$installed" ]; then
+    echo "setup: installing the page's npm packages (npm ci)"
+    # npm's cache goes in a scratch folder, not in the user's home.
+    cache=$(mktemp -d)
+    trap 'rm -rf "$cache"' EXIT
+    (cd "$top/web" && npm ci --no-audit --no-fund --loglevel=error \
+      --cache "$cache")
+  fi
 fi
-echo "setup: installing ${missing[*]}"
-export DEBIAN_FRONTEND=noninteractive
-apt-get update -qq
-apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
-web_modules
