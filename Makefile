@@ -106,7 +106,7 @@ release:
 	bash tools/release.sh $(VERSION)
 
 # The browser build: the game as one JavaScript file with its wasm inside,
-# and the page around it, in $(WEB_DIR)/site.
+# and the page around it (web/site/), in $(WEB_DIR)/site.
 WEB_DIR ?= build-web
 WEB_PORT ?= 8080
 EMSCRIPTEN_ENV = NODE_PATH=/usr/share/nodejs
@@ -117,10 +117,8 @@ web:
 	$(EMSCRIPTEN_ENV) emcmake cmake -S . -B $(WEB_DIR) \
 	  -DCMAKE_BUILD_TYPE=MinSizeRel -DESKERWYN_TESTS=OFF $(CMAKE_FLAGS)
 	$(EMSCRIPTEN_ENV) cmake --build $(WEB_DIR) -j $(JOBS)
-	rm -rf $(WEB_DIR)/site && mkdir -p $(WEB_DIR)/site
-	cp $(WEB_DIR)/src/eskerwyn.js web/index.html web/page.js web/page.css \
-	  web/node_modules/@xterm/xterm/lib/xterm.js \
-	  web/node_modules/@xterm/xterm/css/xterm.css $(WEB_DIR)/site/
+	node web/build-site.mjs $(WEB_DIR)/site $(WEB_DIR)/src/eskerwyn.js \
+	  $(VERSION)
 
 web-serve: web
 	node web/serve.mjs $(WEB_DIR)/site $(WEB_PORT)

@@ -261,11 +261,12 @@ int Console::close()
     flush();
     int status = 0;
     if (readError_ != 0) {
-        reportError({"eskerwyn: read error: ", std::strerror(readError_)});
+        reportError({"eskerwyn: read error: ", platform::errorText(readError_)});
         status = 1;
     }
     if (writeError_ != 0) {
-        reportError({"eskerwyn: write error: ", std::strerror(writeError_)});
+        reportError(
+            {"eskerwyn: write error: ", platform::errorText(writeError_)});
         status = 1;
     }
     return status;

@@ -49,6 +49,10 @@ bool writeOutput(const char* data, std::int32_t size);
 // nowhere left to report them.
 void writeErrorOutput(const char* data, std::int32_t size);
 
+// The system's words for an error number, for the report on standard
+// error.
+const char* errorText(int error);
+
 // The window's width in columns; 0 when unknown or not a window.
 std::int32_t windowWidth();
 

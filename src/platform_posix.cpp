@@ -388,6 +388,11 @@ void writeErrorOutput(const char* data, std::int32_t size)
     writeAll(STDERR_FILENO, data, size);
 }
 
+const char* errorText(int error)
+{
+    return std::strerror(error);
+}
+
 std::int32_t windowWidth()
 {
     return terminal.windowWidth();

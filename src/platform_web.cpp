@@ -6,7 +6,6 @@
 #include <string_view>
 
 #include <emscripten.h>
-#include <unistd.h>
 
 namespace {
 
@@ -28,6 +27,10 @@ EM_ASYNC_JS(int, pageWaitForKey, (), {
 
 EM_JS(void, pageWrite, (const char* data, int size), {
     Module['eskerwynPage']['write'](HEAPU8.slice(data, data + size));
+});
+
+EM_JS(void, pageWriteError, (const char* data, int size), {
+    Module['eskerwynPage']['writeError'](HEAPU8.slice(data, data + size));
 });
 // clang-format on
 
@@ -69,8 +72,14 @@ bool writeOutput(const char* data, std::int32_t size)
 
 void writeErrorOutput(const char* data, std::int32_t size)
 {
-    // The runtime hands standard error to the page's printErr.
-    write(STDERR_FILENO, data, static_cast<std::size_t>(size));
+    pageWriteError(data, size);
+}
+
+// Nothing the page does sets an error number: its reads and writes cannot
+// fail.
+const char* errorText(int)
+{
+    return "unknown error";
 }
 
 // The page wraps long lines itself.

@@ -4,6 +4,7 @@
 #include "platform.h"
 
 #include <cerrno>
+#include <cstring>
 
 #include <io.h>
 #include <windows.h>
@@ -163,6 +164,11 @@ bool writeOutput(const char* data, std::int32_t size)
 void writeErrorOutput(const char* data, std::int32_t size)
 {
     writeAll(2, data, size);
+}
+
+const char* errorText(int error)
+{
+    return std::strerror(error);
 }
 
 std::int32_t windowWidth()

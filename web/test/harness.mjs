@@ -1,11 +1,11 @@
 // Shared by the page's tests: a local server for the site, the browsers
-// (Debian's Chromium, and Firefox ESR over WebDriver BiDi), and the
-// terminal's text as the player sees it.
+// (Debian's Chromium, and Firefox ESR over WebDriver BiDi), one browser
+// per suite and a context of its own for every test, and the page's state.
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { execFileSync } from 'node:child_process';
-import { describe, before, after } from 'node:test';
+import { describe, before, after, it } from 'node:test';
 import puppeteer from 'puppeteer-core';
 import { serve } from '../serve.mjs';
 
@@ -14,6 +14,7 @@ export const SITE = process.env.ESKERWYN_SITE ||
 export const TRANSCRIPTS = process.env.ESKERWYN_TRANSCRIPTS ||
   path.resolve(import.meta.dirname, '../../tests/transcripts');
 export const PAUSE = 'Press any key to continue . . .';
+export const MENU = 'Actions:  (M)ove  (L)ook  (S)neak  (Q)uit  :  ';
 
 function onPath(names) {
   for (const name of names) {
@@ -35,10 +36,9 @@ export async function launch(name) {
   const asRoot = process.getuid?.() === 0;
   let browser;
   if (name === 'chromium') {
-    const executablePath = process.env.ESKERWYN_CHROMIUM ||
-      onPath(['chromium', 'chromium-browser']);
     browser = await puppeteer.launch({
-      executablePath,
+      executablePath: process.env.ESKERWYN_CHROMIUM ||
+        onPath(['chromium', 'chromium-browser']),
       headless: true,
       userDataDir,
       args: ['--disable-gpu', '--disable-quic', '--no-first-run',
@@ -46,11 +46,10 @@ export async function launch(name) {
         '--disable-sync', ...(asRoot ? ['--no-sandbox'] : [])],
     });
   } else {
-    const executablePath = process.env.ESKERWYN_FIREFOX ||
-      onPath(['firefox-esr', 'firefox']);
     browser = await puppeteer.launch({
       browser: 'firefox',
-      executablePath,
+      executablePath: process.env.ESKERWYN_FIREFOX ||
+        onPath(['firefox-esr', 'firefox']),
       headless: true,
       userDataDir,
       extraPrefsFirefox: {
@@ -69,52 +68,65 @@ export async function launch(name) {
   return { browser, close };
 }
 
-export async function startServer() {
-  const server = await serve(SITE, 0);
+export async function startServer(site = SITE) {
+  const server = await serve(site, 0);
   const { port } = server.address();
   return { server, url: `http://127.0.0.1:${port}/` };
 }
 
-// The terminal's rows as the player sees them, blanks at the end dropped.
-export async function screen(page) {
-  return page.$$eval('#terminal .xterm-rows > div', (rows) =>
-    rows.map((row) => row.textContent.replace(/\u00a0/g, ' ').trimEnd()));
-}
+// Firefox answers a plain evaluate in a few milliseconds but an element
+// handle ($eval) or a waitForFunction in tens: the helpers below keep to
+// one evaluate each, and wait on the page's own changes, not a clock.
 
-// The rows down to the last one with text.
-export function shown(rows) {
-  const copy = rows.slice();
-  while (copy.length > 0 && copy[copy.length - 1] === '') {
-    copy.pop();
-  }
-  return copy;
-}
-
+// The page's state: 'line', 'key', 'running', 'ended', and how many
+// times the game has waited so far.
 export async function state(page) {
-  return page.$eval('body', (body) => ({
-    state: body.dataset.state,
-    waits: Number(body.dataset.waits),
+  return page.evaluate(() => ({
+    state: document.body.dataset.state,
+    waits: Number(document.body.dataset.waits),
   }));
 }
 
 // Waits until the game waits again (or has ended) after `waits` waits.
 export async function nextWait(page, waits, timeout = 10000) {
-  await page.waitForFunction((n) => {
+  return page.evaluate((n, limit) => new Promise((resolve, reject) => {
     const body = document.body;
-    return Number(body.dataset.waits) > n || body.dataset.state === 'ended';
-  }, { timeout, polling: 20 }, waits);
-  return state(page);
+    let observer;
+    const timer = setTimeout(() => {
+      observer.disconnect();
+      reject(new Error(`no wait after ${n} within ${limit} ms`));
+    }, limit);
+    const check = () => {
+      if (Number(body.dataset.waits) > n || body.dataset.state === 'ended') {
+        observer.disconnect();
+        clearTimeout(timer);
+        resolve({ state: body.dataset.state, waits: Number(body.dataset.waits) });
+      }
+    };
+    observer = new MutationObserver(check);
+    observer.observe(body, { attributes: true });
+    check();
+  }), waits, timeout);
 }
 
-export async function openGame(browser, url, rows = 48) {
-  const page = await browser.newPage();
-  // Tall enough that the longest screen fits without scrolling.
-  await page.setViewport({ width: 1000, height: rows * 22 });
+// The current screen's text, exactly.
+export async function screenText(page) {
+  return page.evaluate(() => document.getElementById('screen').textContent);
+}
+
+// The page, with its errors collected, once the game first waits.
+export async function openGame(context, url, viewport) {
+  const page = await context.newPage();
+  await page.setViewport(viewport || { width: 1000, height: 1100 });
   const errors = [];
   page.on('pageerror', (error) => errors.push(String(error)));
+  page.on('console', (message) => {
+    if (message.type() === 'error') {
+      errors.push(message.text());
+    }
+  });
   await page.goto(url);
-  await page.waitForFunction(() => Number(document.body.dataset.waits) > 0,
-    { timeout: 20000, polling: 20 });
+  await nextWait(page, 0, 20000);
   return { page, errors };
 }
 
@@ -124,9 +136,9 @@ export async function ctrlD(page) {
   await page.keyboard.up('Control');
 }
 
-// One suite per browser, each with its browser and a local server for the
-// site: `define(run)` adds the tests, reading run.name, run.browser and
-// run.url once they run.
+// One suite per browser, with its browser and a local server for the
+// site; `define(run)` adds the tests through run.test(title, body), whose
+// body gets a browser context of its own, closed after it.
 export function inEachBrowser(title, define) {
   for (const name of BROWSERS) {
     describe(`${title} in ${name}`, () => {
@@ -141,6 +153,16 @@ export function inEachBrowser(title, define) {
         await close?.();
         server?.close();
       });
+      run.test = (testTitle, body, options = {}) => {
+        it(testTitle, options, async (t) => {
+          const context = await run.browser.createBrowserContext();
+          try {
+            await body(context, t);
+          } finally {
+            await context.close();
+          }
+        });
+      };
       define(run);
     });
   }

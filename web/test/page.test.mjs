@@ -1,27 +1,24 @@
-// What a player at the page does: keys at a pause, line editing, Ctrl-D,
-// a tap, a paste, the screen reader switch; and where the page loads from.
-import { it } from 'node:test';
+// What a player at the page does: keys and taps at a pause, answers and
+// Ctrl-D at a menu, type-ahead, the keyboard alone, text sizes, narrow and
+// wide windows, saving the transcript, the end, and bad input.
 import assert from 'node:assert/strict';
 import path from 'node:path';
 import { pathToFileURL } from 'node:url';
 import {
-  SITE, PAUSE, inEachBrowser, openGame, nextWait, state, screen, shown,
+  SITE, PAUSE, MENU, inEachBrowser, openGame, nextWait, state, screenText,
   ctrlD,
 } from './harness.mjs';
 
-const MENU = 'Actions:  (M)ove  (L)ook  (S)neak  (Q)uit  :';
-
-async function text(page) {
-  return shown(await screen(page)).join('\n');
-}
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 // True when nothing happens for `ms`: the game still waits where it did.
-async function quietWaits(page, at, ms = 300) {
-  await new Promise((resolve) => setTimeout(resolve, ms));
-  return state(page).then((now) => now.waits === at.waits &&
-    now.state === at.state);
+async function stillWaiting(page, at, ms = 300) {
+  await sleep(ms);
+  const now = await state(page);
+  return now.waits === at.waits && now.state === at.state;
 }
 
+// Through the title and prologue to the first action menu.
 async function toFirstMenu(page) {
   let at = await state(page);
   while (at.state === 'key') {
@@ -29,229 +26,298 @@ async function toFirstMenu(page) {
     at = await nextWait(page, at.waits);
   }
   assert.equal(at.state, 'line');
-  assert.match(await text(page), /Actions: {2}\(M\)ove/);
+  assert.ok((await screenText(page)).endsWith(MENU));
   return at;
 }
 
-// Whether the page's accessibility tree has a node named `text`: read
-// whole over CDP in Chromium, looked up by name over BiDi in Firefox.
-async function accessible(page, name, text) {
-  if (name === 'firefox') {
-    return (await page.$(`::-p-aria(${text})`)) !== null;
-  }
-  const tree = await page.accessibility.snapshot({ interestingOnly: false });
-  const names = [];
-  (function walk(node) {
-    if (node.name) {
-      names.push(node.name.trim());
-    }
-    (node.children || []).forEach(walk);
-  })(tree);
-  return names.includes(text);
+async function answer(page, text) {
+  await page.keyboard.type(text);
+  await page.keyboard.press('Enter');
 }
 
+const focused = (page) => page.evaluate(() => document.activeElement.id);
+
 async function paste(page, data) {
-  await page.$eval('#terminal textarea', (area, data) => {
+  return page.evaluate((data) => {
     const transfer = new DataTransfer();
     transfer.setData('text/plain', data);
-    area.dispatchEvent(new ClipboardEvent('paste', {
-      clipboardData: transfer, bubbles: true, cancelable: true,
-    }));
+    // Firefox leaves a constructed event's clipboardData out.
+    const event = new ClipboardEvent('paste',
+      { bubbles: true, cancelable: true });
+    Object.defineProperty(event, 'clipboardData', { value: transfer });
+    const start = performance.now();
+    document.getElementById('answer').dispatchEvent(event);
+    return performance.now() - start;
   }, data);
 }
 
 inEachBrowser('the page', (run) => {
-  const { name } = run;
-  it('a pause waits for one key and does not echo it', async () => {
-    const { page } = await openGame(run.browser, run.url);
-    const at = await state(page);
-    assert.equal(at.state, 'key');
-    assert.ok(await quietWaits(page, at), 'the pause did not wait');
-    await page.keyboard.press('KeyX');
-    const next = await nextWait(page, at.waits);
-    assert.equal(next.state, 'key');
-    assert.equal(next.waits, at.waits + 1);
-    const rows = shown(await screen(page));
-    assert.match(rows[0], /^Tracking the King/);
-    assert.equal(rows[rows.length - 1], PAUSE);
-    await page.close();
-  });
-
-  it('an arrow or a function key is one key at a pause, a modifier none',
-    async () => {
-      const { page } = await openGame(run.browser, run.url);
-      let at = await state(page);
+  run.test('a pause waits for one key, unechoed; modifiers and Tab are none',
+    async (context) => {
+      const { page, errors } = await openGame(context, run.url);
+      const at = await state(page);
+      assert.equal(at.state, 'key');
+      for (const key of ['Shift', 'Control', 'Alt', 'Meta']) {
+        await page.keyboard.press(key);
+      }
+      assert.ok(await stillWaiting(page, at), 'a modifier ended the pause');
+      await page.keyboard.press('Tab');
+      assert.ok(await stillWaiting(page, at), 'Tab ended the pause');
+      assert.equal(await focused(page), 'smaller');
       await page.keyboard.down('Shift');
+      await page.keyboard.press('Tab');
       await page.keyboard.up('Shift');
-      await page.keyboard.down('Control');
-      await page.keyboard.up('Control');
-      assert.ok(await quietWaits(page, at), 'a modifier ended the pause');
-      await page.keyboard.press('ArrowUp');
-      at = await nextWait(page, at.waits);
-      assert.equal(at.state, 'key', 'the arrow ended more than one pause');
-      await page.keyboard.press('F2');
-      at = await nextWait(page, at.waits);
-      assert.equal(at.state, 'line');
-      // Nothing of either key answers the menu; an arrow here is ignored.
-      await page.keyboard.press('ArrowLeft');
-      assert.ok(await quietWaits(page, at));
-      await page.keyboard.type('q');
-      await page.keyboard.press('Enter');
-      await nextWait(page, at.waits);
-      assert.match(await text(page), /Are you sure you wish to quit\?/);
-      assert.doesNotMatch(await text(page), /Please select/);
-      await page.close();
+      assert.equal(await focused(page), 'answer');
+      await page.keyboard.press('KeyX');
+      const next = await nextWait(page, at.waits);
+      assert.equal(next.state, 'key');
+      const text = await screenText(page);
+      assert.match(text, /^Tracking the King/);
+      assert.ok(text.endsWith(PAUSE));
+      assert.equal(await page.$eval('#answer', (a) => a.value), '');
+      assert.deepEqual(errors, []);
     });
 
-  it('Backspace edits the line before Enter', async () => {
-    const { page } = await openGame(run.browser, run.url);
-    const at = await toFirstMenu(page);
-    await page.keyboard.type('x');
-    await page.keyboard.press('Backspace');
-    await page.keyboard.type('s');
-    await page.keyboard.press('Enter');
-    await nextWait(page, at.waits);
-    const shownText = await text(page);
-    assert.ok(shownText.includes(`${MENU}  s\n\nSneaking...`), shownText);
-    assert.doesNotMatch(shownText, /Please select/);
-    await page.close();
+  run.test('keys a menu has no use for do nothing there, and end a pause',
+    async (context) => {
+      const { page } = await openGame(context, run.url);
+      let at = await state(page);
+      for (const key of ['Escape', 'F2']) {
+        await page.keyboard.press(key);
+        at = await nextWait(page, at.waits);
+      }
+      assert.equal(at.state, 'line');
+      for (const key of ['Escape', 'F2', 'ArrowUp', 'ArrowDown', 'PageDown']) {
+        await page.keyboard.press(key);
+      }
+      assert.ok(await stillWaiting(page, at));
+      assert.ok((await screenText(page)).endsWith(MENU));
+    });
+
+  run.test('a click on the screen ends a pause', async (context) => {
+    const { page } = await openGame(context, run.url);
+    const at = await state(page);
+    await page.click('#screen');
+    const next = await nextWait(page, at.waits);
+    assert.match(await screenText(page), /^Tracking the King/);
+    assert.equal(next.state, 'key');
+    assert.equal(await focused(page), 'answer');
   });
 
-  it('Ctrl-D on an empty line ends the game, and a new one can start',
-    async () => {
-      const { page } = await openGame(run.browser, run.url);
+  run.test('an answer is echoed after its prompt; letters typed ahead answer the prompts that follow',
+    async (context) => {
+      const { page } = await openGame(context, run.url);
+      let at = await toFirstMenu(page);
+      await answer(page, 'sq');
+      at = await nextWait(page, at.waits);
+      assert.equal(at.state, 'key');
+      assert.match(await screenText(page), new RegExp(
+        MENU.replace(/[()]/g, '\\$&') + 'sq\n\nSneaking\\.\\.\\.'));
+      await page.keyboard.press('KeyK');
+      at = await nextWait(page, at.waits);
+      // The q was read with the s: the quit dialogue asked at once.
+      assert.equal(at.state, 'line');
+      assert.ok((await screenText(page)).endsWith(
+        'Are you sure you wish to quit?  (Y)es or (N)o  :  '));
+    });
+
+  run.test('Ctrl-D at a pause ends the input: the game plays out and ends',
+    async (context) => {
+      const { page, errors } = await openGame(context, run.url);
+      const at = await state(page);
+      await ctrlD(page);
+      const end = await nextWait(page, at.waits);
+      assert.equal(end.state, 'ended');
+      assert.equal(end.waits, at.waits, 'nothing waited after it');
+      assert.equal(await page.$eval('#status', (s) => s.textContent),
+        'The game has ended.');
+      assert.equal(await focused(page), 'new-game');
+      assert.deepEqual(errors, []);
+    });
+
+  run.test('Ctrl-D at a menu ends the input; New game starts afresh',
+    async (context) => {
+      const { page } = await openGame(context, run.url);
       const at = await toFirstMenu(page);
       await ctrlD(page);
       const end = await nextWait(page, at.waits);
       assert.equal(end.state, 'ended');
-      assert.match(await text(page), /Please select an appropriate letter\./);
-      assert.equal(await page.$eval('#status', (s) => s.textContent),
-        'The game has ended.');
-      await page.click('#new-game');
-      await page.waitForFunction(() => document.body.dataset.state === 'key',
-        { polling: 20 });
-      assert.match(await text(page), /VANTORELL: {2}ESKERWYN/);
-      await page.close();
+      assert.ok((await screenText(page)).includes(
+        'Please select an appropriate letter.'));
+      await page.keyboard.press('Enter');  // on New game, where focus is
+      const again = await nextWait(page, end.waits);
+      assert.equal(again.state, 'key');
+      assert.match(await screenText(page), /^=+\nVANTORELL: {2}ESKERWYN/);
+      assert.equal(await focused(page), 'answer');
     });
 
-  it('a tap on the terminal continues a pause', async () => {
-    const { page } = await openGame(run.browser, run.url);
-    const at = await state(page);
-    await page.click('#terminal');
-    const next = await nextWait(page, at.waits);
-    assert.equal(next.waits, at.waits + 1);
-    assert.match(shown(await screen(page))[0], /^Tracking the King/);
-    await page.close();
-  });
-
-  // Firefox hands a script's ClipboardEvent no data (getData gives ''),
-  // and a headless browser has no clipboard to paste from with Ctrl-V.
-  it('pasted lines answer prompt after prompt, a long line too',
-    { skip: name === 'firefox' && 'Firefox withholds the data of a paste event a script makes' },
-    async () => {
-      const { page } = await openGame(run.browser, run.url);
-      let at = await toFirstMenu(page);
-      // An empty line for the pause after Sneak, as a player would type.
-      await paste(page, 's\n\nq\ny\n');
-      await page.waitForFunction(() => document.body.dataset.state === 'key',
-        { polling: 20 });
-      assert.match(await text(page), /Exiting\.\.\./);
-      await page.close();
-
-      const second = await openGame(run.browser, run.url);
-      at = await toFirstMenu(second.page);
-      const started = Date.now();
-      await paste(second.page, ' '.repeat(100000) + 'q\n');
-      // The page answers while the game works through the blanks.
-      const answered = await second.page.evaluate(() => 1 + 1);
-      assert.equal(answered, 2);
-      at = await nextWait(second.page, at.waits, 30000);
-      assert.equal(at.state, 'line');
-      assert.match(await text(second.page), /Are you sure you wish to quit/);
-      assert.ok(Date.now() - started < 30000);
-      assert.deepEqual(second.errors, []);
-      await second.page.close();
-    });
-
-  it('the screen reader switch puts the text in the accessibility tree',
-    async () => {
-      const { page } = await openGame(run.browser, run.url);
-      assert.equal(await accessible(page, name, PAUSE), false,
-        'the terminal is in the tree with the switch off');
-      await page.click('#screen-reader');
-      // New text is announced: write some by ending the pause.
-      const at = await state(page);
-      await page.keyboard.press('KeyK');
-      await nextWait(page, at.waits);
-      const deadline = Date.now() + 5000;
-      let found = false;
-      while (!found && Date.now() < deadline) {
-        found = await accessible(page, name, PAUSE);
+  run.test('Tab reaches every control in order, with a visible focus, and leaves',
+    async (context) => {
+      const { page } = await openGame(context, run.url);
+      assert.equal(await focused(page), 'answer');
+      const order = [];
+      for (let i = 0; i < 4; i += 1) {
+        await page.keyboard.press('Tab');
+        order.push(await focused(page));
+        const outline = await page.evaluate(() =>
+          getComputedStyle(document.activeElement).outlineStyle);
+        assert.notEqual(outline, 'none', `no focus ring on ${order[i]}`);
       }
-      assert.ok(found, 'the screen is not in the accessibility tree');
-      // The choice is remembered across visits.
+      assert.deepEqual(order, ['smaller', 'larger', 'save', 'new-game']);
+      // No trap: past the last control the focus leaves them.
+      await page.keyboard.press('Tab');
+      assert.ok(!['smaller', 'larger', 'save', 'new-game']
+        .includes(await focused(page)), 'the focus is held');
+    });
+
+  run.test('text size: at least 16 px by default, Smaller and Larger remembered',
+    async (context) => {
+      const { page } = await openGame(context, run.url);
+      const size = () => page.$eval('#screen',
+        (s) => parseFloat(getComputedStyle(s).fontSize));
+      const start = await size();
+      assert.ok(start >= 16, `${start} px`);
+      await page.click('#larger');
+      await page.click('#larger');
+      const larger = await size();
+      assert.ok(larger > start);
       await page.reload();
-      await page.waitForFunction(() => Number(document.body.dataset.waits) > 0,
-        { polling: 20 });
-      assert.equal(await page.$eval('#screen-reader', (c) => c.checked), true);
-      await page.click('#screen-reader');
-      await page.close();
+      await nextWait(page, 0, 20000);
+      assert.equal(await size(), larger, 'not remembered');
+      for (let i = 0; i < 4; i += 1) {
+        await page.click('#smaller');
+      }
+      assert.ok(await size() < start);
     });
 
-  it('80 columns fit the window, a phone\'s too', async () => {
-    for (const [width, height] of [[360, 640], [800, 600], [1920, 1080]]) {
-      const page = await run.browser.newPage();
-      await page.setViewport({ width, height });
-      await page.goto(run.url);
-      await page.waitForFunction(() => Number(document.body.dataset.waits) > 0,
-        { polling: 20 });
+  run.test('a wide window shows the game\'s 80 columns unwrapped, centred',
+    async (context) => {
+      const { page } = await openGame(context, run.url,
+        { width: 1920, height: 1080 });
       const fit = await page.evaluate(() => {
-        const screenBox = document.querySelector('#terminal .xterm-screen')
-          .getBoundingClientRect();
-        const rows = [...document.querySelectorAll('#terminal .xterm-rows > div')]
-          .map((row) => row.textContent.replace(/\u00a0/g, ' ').trimEnd());
-        return { right: screenBox.right, width: window.innerWidth, rows };
+        const screen = document.getElementById('screen');
+        const probe = document.createElement('span');
+        probe.textContent = 'M'.repeat(80);
+        screen.before(probe);
+        const columns = probe.getBoundingClientRect().width;
+        probe.remove();
+        const box = screen.getBoundingClientRect();
+        return { columns, width: box.width, left: box.left,
+          right: document.documentElement.clientWidth - box.right };
       });
-      assert.ok(fit.right <= fit.width, `${width} px: the terminal is cut off`);
-      // The title's credit line stands whole on one row.
-      assert.ok(fit.rows.includes('A text adventure by Corwin Ashdale'),
-        `${width} px: ${fit.rows.join('|')}`);
-      await page.close();
-    }
-  });
-
-  it('every request goes to the site itself', async () => {
-    const page = await run.browser.newPage();
-    const requests = [];
-    page.on('request', (request) => requests.push(request.url()));
-    await page.goto(run.url);
-    await page.waitForFunction(() => Number(document.body.dataset.waits) > 0,
-      { polling: 20 });
-    assert.ok(requests.length >= 5, requests.join(' '));
-    for (const request of requests) {
-      assert.ok(request.startsWith(run.url) || request.startsWith('data:'),
-        request);
-    }
-    await page.close();
-  });
-
-  it('plays opened straight from disk', async () => {
-    const file = pathToFileURL(path.join(SITE, 'index.html')).href;
-    const { page, errors } = await openGame(run.browser, file);
-    await toFirstMenu(page);
-    assert.deepEqual(errors, []);
-    await page.close();
-  });
-
-  it('an error in the page is shown in the page', async () => {
-    const { page } = await openGame(run.browser, run.url);
-    // From the page's own origin, as its own code would throw it.
-    await page.addScriptTag({
-      content: "setTimeout(() => { throw new Error('the lamp went out'); });",
+      assert.ok(fit.width >= fit.columns - 1, JSON.stringify(fit));
+      assert.ok(Math.abs(fit.left - fit.right) < 2, JSON.stringify(fit));
+      // Every line of the title screen is one line on the page.
+      const lines = (await screenText(page)).split('\n').length;
+      const rows = await page.$eval('#screen', (s) => Math.round(
+        (s.lastChild.previousSibling ? s.scrollHeight : 0) /
+        parseFloat(getComputedStyle(s).lineHeight)));
+      assert.ok(rows >= lines);
     });
-    await page.waitForFunction(() =>
-      document.getElementById('status').textContent.includes('the lamp went out'),
-    { polling: 20, timeout: 5000 });
-    await page.close();
+
+  for (const width of [320, 360]) {
+    run.test(`a ${width} px phone wraps the lines, with nothing to scroll sideways`,
+      async (context) => {
+        const { page } = await openGame(context, run.url,
+          { width, height: 640 });
+        const view = await page.evaluate(() => ({
+          scrollWidth: document.documentElement.scrollWidth,
+          width: document.documentElement.clientWidth,
+          font: parseFloat(getComputedStyle(
+            document.getElementById('screen')).fontSize),
+        }));
+        assert.ok(view.scrollWidth <= view.width, JSON.stringify(view));
+        assert.ok(view.font >= 16, JSON.stringify(view));
+      });
+  }
+
+  run.test('a screen taller than the window scrolls with the keys at a pause',
+    async (context) => {
+      const { page } = await openGame(context, run.url,
+        { width: 800, height: 300 });
+      const at = await state(page);
+      const before = await page.evaluate(() => window.scrollY);
+      await page.keyboard.press('PageDown');
+      assert.ok(await stillWaiting(page, at), 'PageDown ended the pause');
+      assert.ok(await page.evaluate(() => window.scrollY) > before);
+      await page.keyboard.press('Home');
+      await page.keyboard.press('KeyK');
+      const next = await nextWait(page, at.waits);
+      assert.equal(next.waits, at.waits + 1);
+      // The new screen's first line is at the top of the window.
+      const top = await page.$eval('#screen', (s) => s.getBoundingClientRect().top);
+      assert.ok(Math.abs(top) < 2, `${top}`);
+    });
+
+  run.test('Save transcript downloads eskerwyn-transcript.txt as UTF-8 text',
+    async (context) => {
+      const { page } = await openGame(context, run.url);
+      const saved = await page.evaluate(() => new Promise((resolve) => {
+        const click = HTMLAnchorElement.prototype.click;
+        HTMLAnchorElement.prototype.click = function () {
+          HTMLAnchorElement.prototype.click = click;
+          resolve({ name: this.download, href: this.href });
+        };
+        document.getElementById('save').click();
+      }));
+      assert.equal(saved.name, 'eskerwyn-transcript.txt');
+      assert.match(saved.href, /^blob:/);
+    });
+
+  run.test('bad pastes and a held Backspace keep the page responsive',
+    async (context) => {
+      const { page, errors } = await openGame(context, run.url);
+      let at = await state(page);
+      assert.ok(await paste(page, '') < 100);
+      assert.ok(await stillWaiting(page, at), 'an empty paste ended the pause');
+      at = await toFirstMenu(page);
+      for (const data of ['x'.repeat(100000), '\u{1F600}\u{1F47E}',
+        '\x01\x02\x1b[A\x7f']) {
+        assert.ok(await paste(page, data) < 100);
+        await page.$eval('#answer', (a) => { a.value = ''; });
+      }
+      await page.$eval('#answer', (a) => { a.value = 'y'.repeat(5000); });
+      for (let i = 0; i < 50; i += 1) {
+        const start = performance.now();
+        await page.keyboard.press('Backspace');
+        assert.ok(performance.now() - start < 100, 'a Backspace was slow');
+      }
+      assert.equal(await page.$eval('#answer', (a) => a.value.length), 4950);
+      assert.ok(await stillWaiting(page, at));
+      // An emoji answers as any other letter does: with the complaint.
+      await page.$eval('#answer', (a) => { a.value = ''; });
+      await answer(page, '\u{1F600}');
+      await nextWait(page, at.waits);
+      assert.match(await screenText(page), /Please select an appropriate letter/);
+      assert.deepEqual(errors, []);
+    });
+
+  run.test('a pasted script plays line by line, its first letter ending a pause',
+    async (context) => {
+      const { page } = await openGame(context, run.url);
+      const at = await state(page);
+      // An empty line for each pause, as a script piped in has.
+      await paste(page, '\n\ns\n');
+      const next = await nextWait(page, at.waits);
+      assert.equal(next.state, 'key');
+      assert.match(await screenText(page), /Sneaking\.\.\./);
+    });
+
+  run.test('an error in the page\'s own code is shown in the page',
+    async (context) => {
+      const { page } = await openGame(context, run.url);
+      // Without its answer field the page cannot show the next screen.
+      await page.evaluate(() => document.getElementById('answer').remove());
+      await page.keyboard.press('KeyK');
+      await page.waitForFunction(() => document.getElementById('status')
+        .textContent.startsWith('Something went wrong: '));
+    });
+
+  run.test('opened from disk, the page plays', async (context) => {
+    const file = pathToFileURL(path.join(SITE, 'index.html')).href;
+    const { page, errors } = await openGame(context, file);
+    assert.equal((await state(page)).state, 'key');
+    assert.match(await screenText(page), /VANTORELL/);
+    assert.deepEqual(errors, []);
   });
 });

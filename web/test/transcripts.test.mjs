@@ -1,12 +1,12 @@
-// Every transcript played through the page, a key or a line at a time:
-// each screen the page shows at a pause, and the last one, is the
-// transcript's screen as a player at a terminal sees it, echo included.
-import { it } from 'node:test';
+// Every transcript played through the page, key by key and line by line:
+// at every pause the current screen is, byte for byte, the transcript's
+// screen as a player at a terminal sees it, typed answers included; the
+// saved transcript is every screen of the game.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
 import {
-  TRANSCRIPTS, inEachBrowser, openGame, nextWait, screen, shown, ctrlD,
+  TRANSCRIPTS, PAUSE, inEachBrowser, openGame, nextWait, screenText, ctrlD,
 } from './harness.mjs';
 
 const PROMPTS = [
@@ -17,59 +17,71 @@ const PROMPTS = [
   '(E)xamine Door  ',
 ];
 
-// A tab moves the cursor to the next multiple of eight columns.
-function expandTabs(line) {
-  let out = '';
-  for (const c of line) {
-    out += c === '\t' ? ' '.repeat(8 - (out.length % 8)) : c;
-  }
-  return out;
-}
-
-// The transcript as a terminal shows it: where a read waited for a typed
-// line, the line is echoed after its prompt and its Enter ends that line,
-// so the game's own line end then shows as an empty line.
-export function terminalScreens(input, output) {
+// The typed lines of a transcript's input, without their line ends.
+function typedLines(input) {
   const typed = input.split('\n');
   if (typed[typed.length - 1] === '') {
     typed.pop();
   }
+  return typed;
+}
+
+// The transcript as the page shows it: where a read waited for a typed
+// line, each line typed is echoed after its prompt with the line end of
+// its Enter.  Screens are what the form feeds separate.
+export function pageScreens(input, output) {
+  const typed = typedLines(input);
   let next = 0;
   let pending = '';
   let ended = false;
-  const lines = output.split('\n');
-  const result = [];
-  for (const line of lines) {
+  const text = output.split('\n').map((line) => {
     if (ended || !PROMPTS.some((prompt) => line.startsWith(prompt))) {
-      result.push(line);
-      continue;
+      return line;
     }
     if (pending.trim() !== '') {
       pending = pending.replace(/^\s*\S/, '');
-      result.push(line);
-      continue;
+      return line;
     }
-    // The read waits: lines are typed until one has a letter.  Each Enter
-    // starts a line; the game's own line end then ends the last one.
-    let echo = line;
+    // The read waits: lines are typed until one has a letter.
+    let shown = line;
     while (true) {
       if (next >= typed.length) {
         ended = true;
-        break;
+        return shown;
       }
-      const text = typed[next++];
-      result.push(echo + text);
-      echo = '';
-      if (text.trim() !== '') {
-        pending = text.replace(/^\s*\S/, '');
-        break;
+      const answer = typed[next++];
+      shown += answer + '\n';
+      if (answer.trim() !== '') {
+        pending = answer.replace(/^\s*\S/, '');
+        return shown;
       }
     }
-    result.push(echo);
+  }).join('\n');
+  return text.split('\f');
+}
+
+async function typeLine(page, line) {
+  for (const c of line) {
+    if (c === '\t') {
+      await page.keyboard.sendCharacter(c);
+    } else {
+      await page.keyboard.type(c);
+    }
   }
-  // One screen per pause; a form feed after the end of input is a line end.
-  const screens = result.join('\n').split('\f');
-  return screens.map((s) => s.split('\n').map((l) => expandTabs(l).trimEnd()));
+  await page.keyboard.press('Enter');
+}
+
+// What "Save transcript" would download, caught before it leaves.
+async function savedTranscript(page) {
+  return page.evaluate(() => new Promise((resolve) => {
+    const create = URL.createObjectURL;
+    URL.createObjectURL = (blob) => {
+      URL.createObjectURL = create;
+      blob.text().then(resolve);
+      return create.call(URL, blob);
+    };
+    document.getElementById('save').click();
+  }));
 }
 
 const cases = fs.readdirSync(TRANSCRIPTS).filter((f) => f.endsWith('.in'))
@@ -77,40 +89,39 @@ const cases = fs.readdirSync(TRANSCRIPTS).filter((f) => f.endsWith('.in'))
 
 inEachBrowser('transcripts', (run) => {
   for (const transcript of cases) {
-    it(transcript, async () => {
-      const input = fs.readFileSync(path.join(TRANSCRIPTS, `${transcript}.in`), 'latin1');
-      const output = fs.readFileSync(path.join(TRANSCRIPTS, `${transcript}.out`), 'latin1');
-      const expected = terminalScreens(input, output);
-      const typed = input.split('\n');
-      if (typed[typed.length - 1] === '') {
-        typed.pop();
-      }
-      const { page, errors } = await openGame(run.browser, run.url);
+    run.test(transcript, async (context) => {
+      const read = (ending) => fs.readFileSync(
+        path.join(TRANSCRIPTS, transcript + ending), 'latin1');
+      const input = read('.in');
+      const expected = pageScreens(input, read('.out'));
+      const typed = typedLines(input);
+      const { page, errors } = await openGame(context, run.url);
       let at = await nextWait(page, 0);
       let pause = 0;
       let line = 0;
       while (at.state !== 'ended') {
         if (at.state === 'key') {
-          // The screen since the last clear ends in the pause prompt.
-          const want = shown(expected[pause]);
-          assert.deepEqual(shown(await screen(page)), want,
-            `screen ${pause + 1}`);
+          // The pause's own line end comes after the key.
+          assert.equal(await screenText(page),
+            expected[pause].replace(/\n$/, ''), `screen ${pause + 1}`);
+          assert.ok(expected[pause].endsWith(PAUSE + '\n'));
           pause += 1;
           await page.keyboard.press('KeyK');
         } else if (line < typed.length) {
-          await page.keyboard.type(typed[line++]);
-          await page.keyboard.press('Enter');
+          await typeLine(page, typed[line++]);
         } else {
           await ctrlD(page);
         }
         at = await nextWait(page, at.waits);
       }
-      // After the end of input the last screens run on without a clear.
-      const rest = expected.slice(pause).flat();
-      assert.deepEqual(shown(await screen(page)).slice(-shown(rest).length),
-        shown(rest), 'the last screen');
+      // After the end of input the last screens run on without a pause;
+      // the last one with text stays in view.
+      const withText = expected.filter((s) => s !== '');
+      assert.equal(await screenText(page), withText[withText.length - 1],
+        'the last screen');
+      assert.equal(await savedTranscript(page), withText.join('\f'),
+        'the saved transcript');
       assert.deepEqual(errors, []);
-      await page.close();
     });
   }
 });

@@ -1,6 +1,7 @@
 // The game built for the page, without a browser: fed each transcript's
-// input a line at a time, as the page hands it over, it writes every byte
-// of the transcript, as the terminal game does.
+// input a line at a time, as the page hands it over, and a key at every
+// pause, it writes every byte of the transcript, as the terminal game
+// does, but for a clear where a pause waited instead of a form feed.
 import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
@@ -30,11 +31,13 @@ async function play(input) {
       at = end;
       return count;
     },
-    // Nothing pauses here: the transcripts are what a pipe gets.
     async waitForKey() {
-      return 0;
+      return 1;
     },
     write(bytes) {
+      written.push(Buffer.from(bytes));
+    },
+    writeError(bytes) {
       written.push(Buffer.from(bytes));
     },
   };
@@ -52,7 +55,17 @@ describe('the game built for the page', () => {
         path.join(TRANSCRIPTS, file.replace(/\.in$/, '.out')));
       const { status, output } = await play(input);
       assert.equal(status, 0);
-      assert.ok(output.equals(expected), 'the output differs');
+      const clear = Buffer.from('\x1b[H\x1b[2J');
+      const pieces = [];
+      let at = 0;
+      for (let i = output.indexOf(clear); i >= 0;
+        i = output.indexOf(clear, at)) {
+        pieces.push(output.subarray(at, i), Buffer.from('\f'));
+        at = i + clear.length;
+      }
+      pieces.push(output.subarray(at));
+      assert.equal(Buffer.concat(pieces).toString('latin1'),
+        expected.toString('latin1'));
     });
   }
 });

@@ -1,0 +1,420 @@
+// The page plays the part of a console: it shows what the game writes as
+// text, hands the game a line when it reads and a key when it pauses, and
+// lets the browser do the line editing.  Everything else is the game's.
+'use strict';
+
+(function () {
+  const SIZES = [0.75, 0.875, 1, 1.125, 1.25, 1.5, 1.75, 2, 2.5, 3];
+  const STORED_SIZE = 'eskerwyn.textSize';
+  // What starts a new screen: the clear the game writes after a pause
+  // that waited, and the form feed it writes everywhere else.
+  const NEW_SCREEN = /\x1b\[H\x1b\[2J|\f/;
+  // Earlier screens kept above the current one for scrolling back.
+  const EARLIER_KEPT = 50;
+  // Shift, Ctrl, Alt, Meta and the lock keys alone are no key press.
+  const MODIFIERS = new Set(['Shift', 'Control', 'Alt', 'AltGraph', 'Meta',
+    'OS', 'Super', 'Hyper', 'Fn', 'CapsLock', 'NumLock', 'ScrollLock']);
+  // Keys that scroll a screen taller than the window.
+  const SCROLLING = new Set(['PageUp', 'PageDown', 'ArrowUp', 'ArrowDown',
+    'ArrowLeft', 'ArrowRight', 'Home', 'End']);
+
+  const body = document.body;
+  const earlier = document.getElementById('earlier');
+  const screen = document.getElementById('screen');
+  const answer = document.getElementById('answer');
+  const status = document.getElementById('status');
+  const newGame = document.getElementById('new-game');
+
+  // An error in the page is shown in the page, never swallowed.
+  function showError(text) {
+    status.textContent = 'Something went wrong: ' + text;
+    status.className = 'error';
+    console.error(text);
+  }
+  window.addEventListener('error', (event) => {
+    showError(String(event.message || event.error));
+  });
+  window.addEventListener('unhandledrejection', (event) => {
+    showError(String((event.reason && event.reason.stack) || event.reason));
+  });
+
+  // Storage may be off, for a page opened from disk above all: the size
+  // then holds for this visit only.
+  function stored(key) {
+    try {
+      return window.localStorage.getItem(key);
+    } catch (error) {
+      return null;
+    }
+  }
+  function store(key, value) {
+    try {
+      window.localStorage.setItem(key, value);
+    } catch (error) {
+      // kept for this visit only
+    }
+  }
+
+  let size = SIZES.indexOf(Number(stored(STORED_SIZE)));
+  if (size < 0) {
+    size = SIZES.indexOf(1);
+  }
+  function applySize() {
+    document.documentElement.style.setProperty('--scale', String(SIZES[size]));
+  }
+  function resize(step) {
+    size = Math.min(SIZES.length - 1, Math.max(0, size + step));
+    store(STORED_SIZE, String(SIZES[size]));
+    applySize();
+  }
+  document.getElementById('smaller').addEventListener('click', () => resize(-1));
+  document.getElementById('larger').addEventListener('click', () => resize(1));
+  applySize();
+
+  // The state for tests and styles: 'line' while the game waits for a
+  // line, 'key' at a pause, 'running', 'ended'; `waits` counts the waits.
+  let waits = 0;
+  function setState(state) {
+    if (state === 'line' || state === 'key') {
+      waits += 1;
+      body.dataset.waits = String(waits);
+    }
+    body.dataset.state = state;
+  }
+
+  // The screens of this game as shown, the current one last.
+  let screens = [''];
+  let screenDone = false;
+  const decoder = new TextDecoder();
+
+  function startScreen() {
+    const old = document.createElement('div');
+    old.textContent = screens[screens.length - 1];
+    earlier.append(old);
+    while (earlier.childElementCount > EARLIER_KEPT) {
+      earlier.firstElementChild.remove();
+    }
+    // Only the answer field stays: it follows the new screen's text.
+    while (screen.firstChild !== answer) {
+      screen.firstChild.remove();
+    }
+    screens.push('');
+    screenDone = false;
+    screen.scrollIntoView({ block: 'start' });
+  }
+
+  // The game's text, and the player's echoed answers, in order.  The
+  // screen that a clear or a form feed ended gives way when text comes.
+  function show(text) {
+    const parts = text.split(NEW_SCREEN);
+    parts.forEach((part, i) => {
+      if (i > 0) {
+        screenDone = true;
+      }
+      if (part === '') {
+        return;
+      }
+      if (screenDone) {
+        startScreen();
+      }
+      screens[screens.length - 1] += part;
+      screen.insertBefore(document.createTextNode(part), answer);
+    });
+  }
+
+  // A finished line waits here, as bytes, until the game reads it; null
+  // is the end of input.
+  const encoder = new TextEncoder();
+  const lines = [];
+  let lineWaiter = null;
+  let keyWaiter = null;
+  let game = null;
+
+  function handOver(line) {
+    lines.push(line);
+    const wake = lineWaiter;
+    lineWaiter = null;
+    wake?.();
+  }
+
+  // Enter: the line is echoed after its prompt, as a terminal echoes it.
+  function enter(text) {
+    show(text + '\n');
+    handOver(encoder.encode(text + '\n'));
+  }
+
+  // Ctrl-D: on an empty line the end of input; after some letters, as at
+  // a terminal, they are handed over as they stand.
+  function endOfInput() {
+    const text = answer.value;
+    answer.value = '';
+    if (text !== '') {
+      show(text);
+      handOver(encoder.encode(text));
+      return;
+    }
+    handOver(null);
+  }
+
+  function endPause(key) {
+    const wake = keyWaiter;
+    keyWaiter = null;
+    wake?.(key);
+  }
+
+  function screenIsTallerThanWindow() {
+    return screen.getBoundingClientRect().height > window.innerHeight;
+  }
+
+  // The page scrolls itself, wherever the focus is: a text field would
+  // take the arrows for its caret.
+  function scrollFor(key) {
+    const line = parseFloat(getComputedStyle(screen).lineHeight) || 20;
+    const page = Math.max(line, window.innerHeight - 3 * line);
+    const top = screen.getBoundingClientRect().top + window.scrollY;
+    const moves = {
+      PageUp: -page, PageDown: page, ArrowUp: -line, ArrowDown: line,
+      ArrowLeft: 0, ArrowRight: 0,
+    };
+    if (key === 'Home') {
+      window.scrollTo(0, top);
+    } else if (key === 'End') {
+      window.scrollTo(0, document.documentElement.scrollHeight);
+    } else {
+      window.scrollBy(0, moves[key]);
+    }
+  }
+
+  document.addEventListener('keydown', (event) => {
+    const ctrlD = event.ctrlKey && !event.altKey && !event.metaKey &&
+      (event.key === 'd' || event.key === 'D');
+    if (keyWaiter) {
+      const onButton = event.target instanceof HTMLButtonElement &&
+        (event.key === 'Enter' || event.key === ' ');
+      // A phone keyboard's or an input method's key types through the
+      // field's input event instead.
+      const typing = event.isComposing || event.key === 'Unidentified' ||
+        event.key === 'Process';
+      if (MODIFIERS.has(event.key) || event.key === 'Tab' || onButton ||
+          typing) {
+        return;
+      }
+      event.preventDefault();
+      if (SCROLLING.has(event.key) && screenIsTallerThanWindow()) {
+        scrollFor(event.key);
+        return;
+      }
+      endPause(ctrlD ? 0 : 1);
+      return;
+    }
+    if (event.target !== answer || event.isComposing) {
+      return;
+    }
+    if (event.key === 'Enter') {
+      event.preventDefault();
+      const text = answer.value;
+      answer.value = '';
+      enter(text);
+    } else if (ctrlD) {
+      event.preventDefault();
+      endOfInput();
+    }
+  });
+
+  // A phone's keyboard may type without a key the page can stop: at a
+  // pause that letter is the key, and is not kept.
+  answer.addEventListener('input', () => {
+    if (keyWaiter && answer.value !== '') {
+      answer.value = '';
+      endPause(1);
+    }
+  });
+
+  // A paste types its lines one after another, as into a terminal: each
+  // line end is an Enter.  At a pause its first letter is the key.
+  answer.addEventListener('paste', (event) => {
+    event.preventDefault();
+    let text = (event.clipboardData?.getData('text/plain') || '')
+      .replace(/[\0-\x08\x0b-\x0c\x0e-\x1f\x7f]/g, '');
+    if (text === '') {
+      return;
+    }
+    if (keyWaiter) {
+      text = text.slice(Array.from(text)[0].length);
+      endPause(1);
+    }
+    const start = answer.selectionStart ?? answer.value.length;
+    const end = answer.selectionEnd ?? start;
+    const before = answer.value.slice(0, start);
+    const after = answer.value.slice(end);
+    const parts = text.split(/\r\n|\r|\n/);
+    const last = parts.pop();
+    parts.forEach((part, i) => enter((i === 0 ? before : '') + part));
+    const kept = (parts.length === 0 ? before : '') + last;
+    answer.value = kept + after;
+    answer.setSelectionRange(kept.length, kept.length);
+  });
+
+  // A click or a tap on the screen ends a pause; anywhere there, it
+  // brings the focus back to the answer.
+  screen.addEventListener('pointerdown', (event) => {
+    if (keyWaiter) {
+      event.preventDefault();
+      endPause(1);
+    }
+    answer.focus({ preventScroll: true });
+  });
+
+  // Long runs of type-ahead must not hold the page: the browser gets its
+  // turn now and then.
+  let lastYield = performance.now();
+  function breathe() {
+    if (performance.now() - lastYield < 16) {
+      return null;
+    }
+    return new Promise((resolve) => {
+      const channel = new MessageChannel();
+      channel.port1.onmessage = () => {
+        lastYield = performance.now();
+        resolve();
+      };
+      channel.port2.postMessage(0);
+    });
+  }
+
+  // The bytes of one character typed ahead, as a terminal's pause takes
+  // one whole key: a UTF-8 letter is one key.
+  function oneKeyOf(bytes) {
+    const lead = bytes[0];
+    const length = lead >= 0xf0 ? 4 : lead >= 0xe0 ? 3 : lead >= 0xc0 ? 2 : 1;
+    return Math.min(length, bytes.length);
+  }
+
+  // What the game's platform layer calls (src/platform_web.cpp).
+  function pageFor(generation) {
+    const current = () => generation === game?.generation;
+    // A game that "New game" replaced waits here for ever, and goes.
+    const abandoned = () => new Promise(() => {});
+    return {
+      write(bytes) {
+        if (current()) {
+          show(decoder.decode(bytes, { stream: true }));
+        }
+      },
+      writeError(bytes) {
+        showError(new TextDecoder().decode(bytes).trimEnd());
+      },
+      async readLine(buffer, size) {
+        await breathe();
+        if (!current()) {
+          return abandoned();
+        }
+        if (lines.length === 0) {
+          setState('line');
+          answer.scrollIntoView({ block: 'nearest' });
+          await new Promise((resolve) => { lineWaiter = resolve; });
+          setState('running');
+        }
+        const line = lines[0];
+        if (line === null) {
+          return 0;
+        }
+        const part = line.subarray(0, size);
+        game.module.HEAPU8.set(part, buffer);
+        if (part.length === line.length) {
+          lines.shift();
+        } else {
+          lines[0] = line.subarray(size);
+        }
+        return part.length;
+      },
+      async waitForKey() {
+        await breathe();
+        if (!current()) {
+          return abandoned();
+        }
+        // Typed ahead: the first key waiting ends the pause, as at a
+        // terminal; an end of input typed ahead ends the input.
+        if (lines.length > 0) {
+          if (lines[0] === null) {
+            return 0;
+          }
+          lines[0] = lines[0].subarray(oneKeyOf(lines[0]));
+          if (lines[0].length === 0) {
+            lines.shift();
+          }
+          return 1;
+        }
+        if (answer.value !== '') {
+          answer.value = answer.value.slice(Array.from(answer.value)[0].length);
+          return 1;
+        }
+        setState('key');
+        const key = await new Promise((resolve) => { keyWaiter = resolve; });
+        setState('running');
+        return key;
+      },
+    };
+  }
+
+  // "Save transcript": every screen so far, a form feed between screens.
+  document.getElementById('save').addEventListener('click', () => {
+    const text = screens.join('\f');
+    const link = document.createElement('a');
+    link.href = URL.createObjectURL(new Blob([text],
+      { type: 'text/plain;charset=utf-8' }));
+    link.download = 'eskerwyn-transcript.txt';
+    document.body.append(link);
+    link.click();
+    link.remove();
+    setTimeout(() => URL.revokeObjectURL(link.href), 0);
+  });
+
+  let generations = 0;
+  async function play() {
+    const generation = ++generations;
+    game = { generation, module: null };
+    lines.length = 0;
+    lineWaiter = null;
+    keyWaiter = null;
+    earlier.replaceChildren();
+    while (screen.firstChild !== answer) {
+      screen.firstChild.remove();
+    }
+    screens = [''];
+    screenDone = false;
+    answer.value = '';
+    status.textContent = '';
+    status.className = '';
+    setState('running');
+    answer.focus({ preventScroll: true });
+    const module = await window.createEskerwyn({
+      eskerwynPage: pageFor(generation),
+      printErr: (text) => showError(text),
+    });
+    game.module = module;
+    const exitStatus = await module.ccall('main', 'number', [], [],
+      { async: true });
+    if (game.generation !== generation) {
+      return;
+    }
+    status.textContent = exitStatus === 0
+      ? 'The game has ended.'
+      : 'The game has ended with an error.';
+    setState('ended');
+    newGame.focus();
+  }
+
+  function start() {
+    play().catch((error) => showError(String(error && error.stack || error)));
+  }
+  newGame.addEventListener('click', start);
+
+  // Offline play after one visit, where a site can have a service worker.
+  if ('serviceWorker' in navigator && /^https?:$/.test(location.protocol)) {
+    navigator.serviceWorker.register('sw.js').catch((error) => {
+      console.warn('eskerwyn: no offline play:', error);
+    });
+  }
+  start();
+})();
