@@ -1,72 +1,169 @@
-// The page's budgets: the gzip size of the game's own files, and the time
-// from navigation to the title screen against a page that loads xterm.js
-// alone and writes one line, both measured here in the same run.
+// The page's budgets, measured in one run: the gzip size of everything a
+// first visit downloads, and of the game; the time from navigation to the
+// title screen (its first contentful paint) against the same page static,
+// with no script (medians, the two taking turns), also with the CPU slowed
+// 4 times; and from Enter to the next screen drawn.  Fails when a budget
+// is missed.
 // Usage: node web/bench.mjs [SITE_DIR] [RUNS]
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import zlib from 'node:zlib';
-import { launch } from './test/harness.mjs';
+import { launch, siteFile, nextWait, state } from './test/harness.mjs';
 import { serve } from './serve.mjs';
 
 const site = path.resolve(process.argv[2] || 'build-web/site');
 const runs = Number(process.argv[3] || 15);
+let missed = 0;
+function budget(what, value, limit, unit) {
+  const ok = value <= limit;
+  missed += ok ? 0 : 1;
+  console.log(`${what}: ${value}${unit} (budget ${limit}${unit}: ` +
+    `${ok ? 'met' : 'MISSED'})`);
+}
 
+const gzip = (file) => zlib.gzipSync(fs.readFileSync(file), { level: 9 }).length;
 let total = 0;
-for (const file of ['eskerwyn.js', 'page.js', 'page.css', 'index.html']) {
-  const size = zlib.gzipSync(fs.readFileSync(path.join(site, file)),
-    { level: 9 }).length;
+for (const file of fs.readdirSync(site).sort()) {
+  const size = gzip(path.join(site, file));
   total += size;
-  console.log(`${file}: ${size} bytes gzip`);
+  console.log(`  ${file}: ${size} bytes gzip`);
 }
-console.log(`the game's own files: ${total} bytes gzip (budget 120000)`);
+budget('a first visit, every file', total, 30000, ' bytes gzip');
+budget('the game', gzip(siteFile('eskerwyn.js', site)), 20000, ' bytes gzip');
 
-// The baseline: xterm.js alone, one line written.
-const baseline = fs.mkdtempSync(path.join(os.tmpdir(), 'eskerwyn-bench-'));
-for (const file of ['xterm.js', 'xterm.css']) {
-  fs.copyFileSync(path.join(site, file), path.join(baseline, file));
+// The same page with the same title screen, static: every file but the
+// scripts, and no script tag.  What the game costs to load is the
+// difference.
+const bare = fs.mkdtempSync(path.join(os.tmpdir(), 'eskerwyn-bench-'));
+for (const file of fs.readdirSync(site)) {
+  if (!file.endsWith('.js')) {
+    fs.copyFileSync(path.join(site, file), path.join(bare, file));
+  }
 }
-fs.writeFileSync(path.join(baseline, 'index.html'), `<!DOCTYPE html>
-<html><head><meta charset="utf-8"><link rel="stylesheet" href="xterm.css">
-</head><body data-state="loading"><div id="terminal"></div>
-<script src="xterm.js"></script><script>
-const term = new Terminal({ cols: 80, rows: 24 });
-term.open(document.getElementById('terminal'));
-term.write('One line.', () => requestAnimationFrame(() => {
-  document.body.dataset.state = 'key';
-}));
-</script></body></html>
+const index = path.join(bare, 'index.html');
+const page = fs.readFileSync(index, 'utf8').replace(/<script [^>]*><\/script>\n/g, '');
+if (page.includes('<script') || !page.includes('VANTORELL:  ESKERWYN')) {
+  throw new Error('the static page has a script or lacks the title');
+}
+fs.writeFileSync(index, page);
+// And, for the record, the title alone: no style, no icon, no script.
+const alone = fs.mkdtempSync(path.join(os.tmpdir(), 'eskerwyn-bench-'));
+fs.writeFileSync(path.join(alone, 'index.html'), `<!DOCTYPE html>
+<html lang="en"><head><meta charset="utf-8"><title>Vantorell: Eskerwyn</title>
+</head><body><pre>====================
+VANTORELL:  ESKERWYN
+====================</pre></body></html>
 `);
 
-async function timeToFirstScreen(browser, url) {
-  const page = await browser.newPage();
-  const start = performance.now();
+// The first contentful paint: the title, on both pages, from the start of
+// the navigation.
+async function timeToTitle(context, url, throttle) {
+  const page = await context.newPage();
+  const cdp = await page.createCDPSession();
+  await cdp.send('Emulation.setCPUThrottlingRate', { rate: throttle });
   await page.goto(url);
-  await page.waitForFunction(() => document.body.dataset.state === 'key',
-    { polling: 'raf' });
-  const elapsed = performance.now() - start;
+  const paint = await page.evaluate(() => new Promise((resolve) => {
+    new PerformanceObserver((list) => {
+      const entry = list.getEntriesByName('first-contentful-paint')[0];
+      if (entry) {
+        resolve(entry.startTime);
+      }
+    }).observe({ type: 'paint', buffered: true });
+  }));
+  const title = await page.evaluate(() =>
+    document.body.textContent.includes('VANTORELL:  ESKERWYN'));
   await page.close();
-  return elapsed;
+  if (!title) {
+    throw new Error(`no title at ${url}`);
+  }
+  return paint;
 }
 
-const median = (values) => values.sort((a, b) => a - b)[values.length >> 1];
-const game = await serve(site, 0);
-const bare = await serve(baseline, 0);
+const median = (values) => [...values].sort((a, b) => a - b)[values.length >> 1];
+const gameServer = await serve(site, 0);
+const bareServer = await serve(bare, 0);
+const aloneServer = await serve(alone, 0);
+const gameUrl = `http://127.0.0.1:${gameServer.address().port}/`;
+const bareUrl = `http://127.0.0.1:${bareServer.address().port}/`;
+const aloneUrl = `http://127.0.0.1:${aloneServer.address().port}/`;
 const { browser, close } = await launch('chromium');
-const gameTimes = [];
-const bareTimes = [];
-for (let i = 0; i < runs; i += 1) {
-  gameTimes.push(await timeToFirstScreen(browser,
-    `http://127.0.0.1:${game.address().port}/`));
-  bareTimes.push(await timeToFirstScreen(browser,
-    `http://127.0.0.1:${bare.address().port}/`));
+try {
+  for (const [throttle, limit] of [[1, 1.5], [4, 2]]) {
+    const game = [];
+    const still = [];
+    const title = [];
+    for (let i = 0; i < runs; i += 1) {
+      // A fresh context each time: a first visit, no cache, no worker.
+      const context = await browser.createBrowserContext();
+      game.push(await timeToTitle(context, gameUrl, throttle));
+      still.push(await timeToTitle(context, bareUrl, throttle));
+      title.push(await timeToTitle(context, aloneUrl, throttle));
+      await context.close();
+    }
+    const ratio = median(game) / median(still);
+    console.log(`navigation to the title, CPU x${throttle}: ` +
+      `game ${median(game).toFixed(1)} ms, the page static ` +
+      `${median(still).toFixed(1)} ms, the title alone ` +
+      `${median(title).toFixed(1)} ms`);
+    budget(`  game / static page, CPU x${throttle} (median of ${runs})`,
+      Number(ratio.toFixed(2)), limit, 'x');
+  }
+
+  // Enter to the next screen drawn: from the key to the first frame after
+  // the game's text has come, at one action menu after another.
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  await page.goto(gameUrl);
+  let at = await nextWait(page, 0, 20000);
+  const draws = [];
+  const writes = [];
+  for (let turn = 0; turn < 12; turn += 1) {
+    if (at.state === 'key') {
+      await page.keyboard.press('KeyK');
+      at = await nextWait(page, at.waits);
+      continue;
+    }
+    await page.keyboard.type('s');
+    // Watching before the Enter goes, and read once it has.
+    await page.evaluate(() => {
+      const screen = document.getElementById('screen');
+      let enter;
+      window.__timing = new Promise((resolve) => {
+        document.addEventListener('keydown', () => {
+          enter = performance.now();
+        }, { once: true, capture: true });
+        const observer = new MutationObserver(() => {
+          observer.disconnect();
+          const written = performance.now();
+          requestAnimationFrame(() => {
+            const drawn = performance.now();
+            resolve({ enterToDraw: drawn - enter,
+              writeToDraw: drawn - written });
+          });
+        });
+        observer.observe(screen, { childList: true, characterData: true,
+          subtree: true });
+      });
+    });
+    await page.keyboard.press('Enter');
+    const { enterToDraw, writeToDraw } =
+      await page.evaluate(() => window.__timing);
+    draws.push(enterToDraw);
+    writes.push(writeToDraw);
+    at = await nextWait(page, at.waits);
+  }
+  await context.close();
+  console.log(`Enter to the next screen drawn: ${median(draws).toFixed(1)} ms` +
+    ` median of ${draws.length}`);
+  budget('  the game\'s write to the frame that draws it (worst)',
+    Number(Math.max(...writes).toFixed(1)), 16.7, ' ms');
+} finally {
+  await close();
+  gameServer.close();
+  bareServer.close();
+  aloneServer.close();
+  fs.rmSync(bare, { recursive: true, force: true });
+  fs.rmSync(alone, { recursive: true, force: true });
 }
-await close();
-game.close();
-bare.close();
-fs.rmSync(baseline, { recursive: true, force: true });
-const g = median(gameTimes);
-const b = median(bareTimes);
-console.log(`navigation to the title screen: ${g.toFixed(1)} ms median; ` +
-  `xterm.js alone: ${b.toFixed(1)} ms; ratio ${(g / b).toFixed(2)} ` +
-  `(${runs} runs each, Chromium)`);
+process.exit(missed === 0 ? 0 : 1);

@@ -4,6 +4,7 @@
 // Usage: node web/build-site.mjs SITE_DIR GAME_JS VERSION
 import crypto from 'node:crypto';
 import fs from 'node:fs';
+import { createRequire } from 'node:module';
 import path from 'node:path';
 import { iconPng, iconSvg } from './icon.mjs';
 
@@ -14,18 +15,79 @@ if (!site || !gameJs || !/^[0-9]+(\.[0-9]+)*$/.test(version || '')) {
 }
 const pageDir = path.join(import.meta.dirname, 'site');
 
-const files = new Map([
-  ['index.html', fs.readFileSync(path.join(pageDir, 'index.html'), 'utf8')
-    .replaceAll('@VERSION@', version)],
-  ['page.js', fs.readFileSync(path.join(pageDir, 'page.js'))],
-  ['page.css', fs.readFileSync(path.join(pageDir, 'page.css'))],
-  ['manifest.webmanifest',
-    fs.readFileSync(path.join(pageDir, 'manifest.webmanifest'))],
-  ['eskerwyn.js', fs.readFileSync(gameJs)],
-  ['icon.svg', iconSvg()],
-  ['icon-192.png', iconPng(192)],
-  ['icon-512.png', iconPng(512)],
-]);
+// Every file but the page and its worker carries its contents' hash in
+// its name, so that a host may keep it for a year: a new build has new
+// names.
+function hashed(name, contents) {
+  const hash = crypto.createHash('sha256').update(contents).digest('hex');
+  const ext = path.extname(name);
+  return `${name.slice(0, -ext.length)}.${hash.slice(0, 12)}${ext}`;
+}
+function refer(text, from, to) {
+  return text.replaceAll(`"${from}"`, `"${to}"`);
+}
+
+// The title screen as the game itself writes it, up to its first pause,
+// so that the page shows it before the game has loaded; the game's own
+// first write takes its place.
+async function firstScreen() {
+  const createEskerwyn = createRequire(import.meta.url)(path.resolve(gameJs));
+  const written = [];
+  let shown;
+  const done = new Promise((resolve) => { shown = resolve; });
+  const game = await createEskerwyn({
+    eskerwynPage: {
+      write: (bytes) => written.push(Buffer.from(bytes)),
+      writeError: () => {},
+      readLine: async () => 0,
+      waitForKey: () => {
+        shown(Buffer.concat(written).toString('utf8'));
+        return new Promise(() => {});
+      },
+    },
+  });
+  game.ccall('main', 'number', [], [], { async: true });
+  return done;
+}
+// The download carries no comments and no indentation: whole-line
+// comments only, so that no string or expression is touched.
+const lean = {
+  js: (text) => text.split('\n').map((line) => line.trim())
+    .filter((line) => line !== '' && !line.startsWith('//')).join('\n') + '\n',
+  css: (text) => text.replace(/\/\*[\s\S]*?\*\//g, '').split('\n')
+    .map((line) => line.trim()).filter((line) => line !== '').join('\n') + '\n',
+};
+const source = (name) => fs.readFileSync(path.join(pageDir, name), 'utf8');
+
+const escapeHtml = (text) => text.replaceAll('&', '&amp;')
+  .replaceAll('<', '&lt;').replaceAll('>', '&gt;');
+
+const files = new Map();
+const names = new Map();
+function add(name, contents) {
+  const kept = hashed(name, contents);
+  names.set(name, kept);
+  files.set(kept, contents);
+}
+add('icon.svg', iconSvg());
+add('icon-192.png', iconPng(192));
+add('icon-512.png', iconPng(512));
+let manifest = source('manifest.webmanifest');
+for (const icon of ['icon.svg', 'icon-192.png', 'icon-512.png']) {
+  manifest = refer(manifest, icon, names.get(icon));
+}
+add('manifest.webmanifest', manifest);
+add('page.css', lean.css(source('page.css')));
+add('page.js', lean.js(source('page.js')));
+add('eskerwyn.js', fs.readFileSync(gameJs));
+let index = source('index.html')
+  .replaceAll('@VERSION@', version)
+  .replace('<div id="screen" role="log">',
+    `<div id="screen" role="log">${escapeHtml(await firstScreen())}`);
+for (const [name, kept] of names) {
+  index = refer(index, name, kept);
+}
+files.set('index.html', index);
 
 const hash = crypto.createHash('sha256');
 for (const [name, contents] of [...files].sort()) {
@@ -33,7 +95,7 @@ for (const [name, contents] of [...files].sort()) {
 }
 const build = hash.digest('hex').slice(0, 16);
 const kept = ['./', ...[...files.keys()].sort()];
-files.set('sw.js', fs.readFileSync(path.join(pageDir, 'sw.js'), 'utf8')
+files.set('sw.js', lean.js(source('sw.js'))
   .replace('@BUILD@', build)
   .replace('@FILES@', JSON.stringify(kept)));
 

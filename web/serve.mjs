@@ -66,10 +66,10 @@ export function serve(root, port = 0) {
         /\bgzip\b/.test(request.headers['accept-encoding'] || '');
       const headers = {
         'Content-Type': TYPES[type] || 'application/octet-stream',
-        // The page and its worker are looked at anew; the rest may be
-        // kept an hour.
-        'Cache-Control': type === '.html' || file.endsWith('sw.js')
-          ? 'no-cache' : 'public, max-age=3600',
+        // A name with its contents' hash in it never changes; anything
+        // else (the page, its worker) is asked for anew each time.
+        'Cache-Control': /\.[0-9a-f]{12}\.[a-z]+$/.test(file)
+          ? 'public, max-age=31536000, immutable' : 'no-cache',
         'X-Content-Type-Options': 'nosniff',
         Vary: 'Accept-Encoding',
       };

@@ -85,7 +85,17 @@
   // The screens of this game as shown, the current one last.
   let screens = [''];
   let screenDone = false;
+  // The page comes with the title screen as the game writes it, to show
+  // while the game loads; the game's first write replaces it.
+  let placeholder = true;
   const decoder = new TextDecoder();
+
+  // Only the answer field stays: it follows the new screen's text.
+  function clearScreen() {
+    while (screen.firstChild !== answer) {
+      screen.firstChild.remove();
+    }
+  }
 
   function startScreen() {
     const old = document.createElement('div');
@@ -94,10 +104,7 @@
     while (earlier.childElementCount > EARLIER_KEPT) {
       earlier.firstElementChild.remove();
     }
-    // Only the answer field stays: it follows the new screen's text.
-    while (screen.firstChild !== answer) {
-      screen.firstChild.remove();
-    }
+    clearScreen();
     screens.push('');
     screenDone = false;
     screen.scrollIntoView({ block: 'start' });
@@ -106,6 +113,10 @@
   // The game's text, and the player's echoed answers, in order.  The
   // screen that a clear or a form feed ended gives way when text comes.
   function show(text) {
+    if (placeholder) {
+      placeholder = false;
+      clearScreen();
+    }
     const parts = text.split(NEW_SCREEN);
     parts.forEach((part, i) => {
       if (i > 0) {
@@ -232,13 +243,15 @@
 
   // A paste types its lines one after another, as into a terminal: each
   // line end is an Enter.  At a pause its first letter is the key.
+  // A plain line pasted at a menu is the browser's own paste.
   answer.addEventListener('paste', (event) => {
-    event.preventDefault();
-    let text = (event.clipboardData?.getData('text/plain') || '')
-      .replace(/[\0-\x08\x0b-\x0c\x0e-\x1f\x7f]/g, '');
-    if (text === '') {
+    const pasted = event.clipboardData?.getData('text/plain') || '';
+    let text = pasted.replace(/[\0-\x08\x0b-\x0c\x0e-\x1f\x7f]/g, '');
+    if (text === '' || (!keyWaiter && text === pasted &&
+        !/[\r\n]/.test(text))) {
       return;
     }
+    event.preventDefault();
     if (keyWaiter) {
       text = text.slice(Array.from(text)[0].length);
       endPause(1);
@@ -378,8 +391,8 @@
     lineWaiter = null;
     keyWaiter = null;
     earlier.replaceChildren();
-    while (screen.firstChild !== answer) {
-      screen.firstChild.remove();
+    if (!placeholder) {
+      clearScreen();
     }
     screens = [''];
     screenDone = false;
@@ -416,5 +429,6 @@
       console.warn('eskerwyn: no offline play:', error);
     });
   }
-  start();
+  // The title is on the page already: it is drawn before the game loads.
+  requestAnimationFrame(() => setTimeout(start, 0));
 })();

@@ -14,6 +14,17 @@ export const SITE = process.env.ESKERWYN_SITE ||
 export const TRANSCRIPTS = process.env.ESKERWYN_TRANSCRIPTS ||
   path.resolve(import.meta.dirname, '../../tests/transcripts');
 export const PAUSE = 'Press any key to continue . . .';
+
+// A site file by its name before the build put its hash in it.
+export function siteFile(name, site = SITE) {
+  const ext = path.extname(name);
+  const pattern = new RegExp(`^${name.slice(0, -ext.length)}\\.[0-9a-f]{12}\\${ext}$`);
+  const found = fs.readdirSync(site).find((file) => pattern.test(file));
+  if (!found) {
+    throw new Error(`no ${name} in ${site}`);
+  }
+  return path.join(site, found);
+}
 export const MENU = 'Actions:  (M)ove  (L)ook  (S)neak  (Q)uit  :  ';
 
 function onPath(names) {
@@ -138,7 +149,9 @@ export async function ctrlD(page) {
 
 // One suite per browser, with its browser and a local server for the
 // site; `define(run)` adds the tests through run.test(title, body), whose
-// body gets a browser context of its own, closed after it.
+// body gets a browser context of its own, closed after it.  A test that
+// needs a context with a profile (installing, say) asks for
+// { ownBrowser: true }: a browser of its own, its default context.
 export function inEachBrowser(title, define) {
   for (const name of BROWSERS) {
     describe(`${title} in ${name}`, () => {
@@ -153,8 +166,17 @@ export function inEachBrowser(title, define) {
         await close?.();
         server?.close();
       });
-      run.test = (testTitle, body, options = {}) => {
-        it(testTitle, options, async (t) => {
+      run.test = (testTitle, body, { ownBrowser = false } = {}) => {
+        it(testTitle, async (t) => {
+          if (ownBrowser) {
+            const own = await launch(name);
+            try {
+              await body(own.browser.defaultBrowserContext(), t);
+            } finally {
+              await own.close();
+            }
+            return;
+          }
           const context = await run.browser.createBrowserContext();
           try {
             await body(context, t);

@@ -7,13 +7,13 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
 import { createRequire } from 'node:module';
-import { SITE, TRANSCRIPTS } from './harness.mjs';
+import { TRANSCRIPTS, siteFile } from './harness.mjs';
 
 const require = createRequire(import.meta.url);
 
 async function play(input) {
   // A fresh copy of the module each game, as the page's "New game" makes.
-  const file = path.join(SITE, 'eskerwyn.js');
+  const file = siteFile('eskerwyn.js');
   delete require.cache[require.resolve(file)];
   const createEskerwyn = require(file);
   let at = 0;

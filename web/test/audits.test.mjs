@@ -1,0 +1,175 @@
+// The page held to tools nobody here wrote: axe-core at the title, a
+// menu, a pause and the end, with the 7:1 contrast rule on; and, in
+// Chromium, the accessibility tree, installability, offline play and
+// the page's own basics (CSP, description, no failed request).
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import { createRequire } from 'node:module';
+import {
+  inEachBrowser, openGame, nextWait, state, screenText, ctrlD, MENU,
+} from './harness.mjs';
+
+const require = createRequire(import.meta.url);
+const AXE = fs.readFileSync(require.resolve('axe-core/axe.min.js'), 'utf8');
+
+// Runs in the page's world, where its CSP does not reach an evaluate.
+async function axeViolations(page) {
+  return page.evaluate(async (source) => {
+    if (!window.axe) {
+      (0, eval)(source);
+    }
+    const result = await window.axe.run(document, {
+      runOnly: { type: 'tag', values: ['wcag2a', 'wcag2aa', 'wcag2aaa',
+        'wcag21a', 'wcag21aa', 'wcag22aa', 'best-practice'] },
+    });
+    return result.violations.map((v) => `${v.id}: ${v.nodes.length} node(s)` +
+      ` ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`);
+  }, AXE);
+}
+
+inEachBrowser('audits', (run) => {
+  run.test('axe-core finds nothing at the title, a menu, a pause and the end',
+    async (context) => {
+      const { page } = await openGame(context, run.url);
+      assert.deepEqual(await axeViolations(page), [], 'at the title');
+      let at = await state(page);
+      while (at.state === 'key') {
+        await page.keyboard.press('KeyK');
+        at = await nextWait(page, at.waits);
+      }
+      assert.ok((await screenText(page)).endsWith(MENU));
+      assert.deepEqual(await axeViolations(page), [], 'at a menu');
+      await page.keyboard.type('s');
+      await page.keyboard.press('Enter');
+      at = await nextWait(page, at.waits);
+      assert.equal(at.state, 'key');
+      assert.deepEqual(await axeViolations(page), [], 'at a pause');
+      await ctrlD(page);
+      at = await nextWait(page, at.waits);
+      assert.equal(at.state, 'ended');
+      assert.deepEqual(await axeViolations(page), [], 'at the end');
+    });
+
+  run.test('the page keeps to its basics: CSP, description, no inline code',
+    async (context) => {
+      const page = await context.newPage();
+      const failed = [];
+      page.on('response', (response) => {
+        if (response.status() >= 400) {
+          failed.push(`${response.status()} ${response.url()}`);
+        }
+      });
+      await page.goto(run.url);
+      await nextWait(page, 0, 20000);
+      const basics = await page.evaluate(() => {
+        const meta = (selector) =>
+          document.querySelector(selector)?.getAttribute('content') || '';
+        return {
+          csp: meta('meta[http-equiv="Content-Security-Policy"]'),
+          description: meta('meta[name="description"]'),
+          themeColor: meta('meta[name="theme-color"]'),
+          inlineScripts: [...document.scripts].filter((s) => !s.src).length,
+          styles: document.querySelectorAll('style, [style]').length,
+          noscript: document.querySelector('noscript')?.textContent || '',
+          icon: document.querySelector('link[rel="icon"]')?.href || '',
+          manifest: document.querySelector('link[rel="manifest"]')?.href || '',
+        };
+      });
+      assert.match(basics.csp, /default-src 'self'/);
+      assert.doesNotMatch(basics.csp, /'unsafe-inline'|'unsafe-eval'/);
+      assert.ok(basics.description.length > 50);
+      assert.ok(basics.themeColor);
+      assert.equal(basics.inlineScripts, 0);
+      assert.match(basics.noscript, /needs JavaScript/);
+      assert.match(basics.icon, /icon\.[0-9a-f]{12}\.svg$/);
+      assert.match(basics.manifest, /manifest\.[0-9a-f]{12}\.webmanifest$/);
+      // The screen is the only element styled from the page's script,
+      // through a custom property on the root.
+      assert.ok(basics.styles <= 1);
+      const manifest = await (await fetch(basics.manifest)).json();
+      assert.equal(manifest.display, 'standalone');
+      for (const size of ['192x192', '512x512']) {
+        for (const purpose of ['any', 'maskable']) {
+          assert.ok(manifest.icons.some((icon) => icon.sizes === size &&
+            icon.purpose === purpose), `${size} ${purpose}`);
+        }
+      }
+      for (const icon of manifest.icons) {
+        const response = await fetch(new URL(icon.src, run.url));
+        assert.equal(response.status, 200, icon.src);
+      }
+      assert.deepEqual(failed, []);
+    });
+
+  if (run.name !== 'chromium') {
+    return;
+  }
+
+  run.test('the accessibility tree has the log with each screen, the answer and the controls',
+    async (context) => {
+      const { page } = await openGame(context, run.url);
+      const cdp = await page.createCDPSession();
+      const tree = async () => (await cdp.send('Accessibility.getFullAXTree')).nodes;
+      const text = (nodes, id) => {
+        const node = nodes.find((n) => n.nodeId === id);
+        const own = node?.role?.value === 'StaticText' ? node.name.value : '';
+        return own + (node?.childIds || []).map((c) => text(nodes, c)).join('');
+      };
+      const find = (nodes, role, name) => nodes.find((n) =>
+        n.role?.value === role && (name === undefined || n.name?.value === name));
+      let nodes = await tree();
+      let log = find(nodes, 'log');
+      assert.ok(log, 'no log region');
+      assert.match(text(nodes, log.nodeId), /VANTORELL: {2}ESKERWYN/);
+      assert.ok(find(nodes, 'textbox', 'Your answer'), 'no answer field');
+      for (const name of ['Smaller text', 'Larger text', 'Save transcript',
+        'New game']) {
+        assert.ok(find(nodes, 'button', name), name);
+      }
+      const at = await state(page);
+      await page.keyboard.press('KeyK');
+      await nextWait(page, at.waits);
+      nodes = await tree();
+      log = find(nodes, 'log');
+      const second = text(nodes, log.nodeId);
+      assert.match(second, /^Tracking the King/);
+      assert.doesNotMatch(second, /VANTORELL/);
+    });
+
+  run.test('it can be installed, and plays offline after one visit',
+    async (context) => {
+      const { page } = await openGame(context, run.url);
+      const cdp = await page.createCDPSession();
+      await page.waitForFunction(async () =>
+        (await navigator.serviceWorker.getRegistration())?.active?.state ===
+          'activated', { polling: 100, timeout: 20000 });
+      const { installabilityErrors } =
+        await cdp.send('Page.getInstallabilityErrors');
+      assert.deepEqual(installabilityErrors, []);
+      await page.setOfflineMode(true);
+      await page.reload();
+      const at = await nextWait(page, 0, 20000);
+      assert.equal(at.state, 'key');
+      assert.match(await screenText(page), /VANTORELL/);
+      await page.keyboard.press('KeyK');
+      await nextWait(page, at.waits);
+      assert.match(await screenText(page), /^Tracking the King/);
+    }, { ownBrowser: true });
+
+  run.test('a tap continues, and a touch screen shows the hint to tap',
+    async (context) => {
+      const { page } = await openGame(context, run.url,
+        { width: 390, height: 844, isMobile: true, hasTouch: true });
+      const hint = () => page.$eval('#hint', (h) =>
+        getComputedStyle(h).display !== 'none' && h.textContent);
+      assert.equal(await hint(), 'Tap the screen to continue.');
+      const at = await state(page);
+      await page.tap('#screen');
+      await nextWait(page, at.waits);
+      assert.match(await screenText(page), /^Tracking the King/);
+      // A tap selects nothing and does not zoom.
+      assert.equal(await page.evaluate(() => String(getSelection())), '');
+      assert.equal(await page.evaluate(() =>
+        getComputedStyle(document.documentElement).touchAction), 'manipulation');
+    });
+});

@@ -1,0 +1,132 @@
+// `make web-serve` serves as a static host does: gzip when asked,
+// Cache-Control, GET and HEAD only, 400 for a malformed path without going
+// down, 127.0.0.1 only, and one line naming WEB_PORT for a port in use.
+import assert from 'node:assert/strict';
+import { describe, it, before, after } from 'node:test';
+import { spawnSync } from 'node:child_process';
+import fs from 'node:fs';
+import http from 'node:http';
+import net from 'node:net';
+import os from 'node:os';
+import path from 'node:path';
+import zlib from 'node:zlib';
+import { serve } from '../serve.mjs';
+
+// A raw request, so that paths no URL parser would send still go out.
+function request(port, line, headers = '') {
+  return new Promise((resolve, reject) => {
+    const socket = net.connect(port, '127.0.0.1');
+    const chunks = [];
+    socket.on('data', (chunk) => chunks.push(chunk));
+    socket.on('end', () => {
+      const all = Buffer.concat(chunks);
+      const split = all.indexOf('\r\n\r\n');
+      const head = all.subarray(0, split).toString('latin1');
+      resolve({
+        status: Number(head.split(' ')[1]),
+        headers: Object.fromEntries(head.split('\r\n').slice(1).map((h) => {
+          const at = h.indexOf(':');
+          return [h.slice(0, at).toLowerCase(), h.slice(at + 1).trim()];
+        })),
+        body: all.subarray(split + 4),
+      });
+    });
+    socket.on('error', reject);
+    socket.write(`${line} HTTP/1.1\r\nHost: 127.0.0.1\r\n${headers}` +
+      'Connection: close\r\n\r\n');
+  });
+}
+
+describe('the local server', () => {
+  let site;
+  let server;
+  let port;
+  const page = '<!DOCTYPE html><title>t</title>' + 'x'.repeat(2000);
+  before(async () => {
+    site = fs.mkdtempSync(path.join(os.tmpdir(), 'eskerwyn-site-'));
+    fs.writeFileSync(path.join(site, 'index.html'), page);
+    fs.writeFileSync(path.join(site, 'page.0123456789ab.js'), 'let a = 1;\n');
+    server = await serve(site, 0);
+    port = server.address().port;
+  });
+  after(() => {
+    server.close();
+    fs.rmSync(site, { recursive: true, force: true });
+  });
+
+  it('answers GET, and gzip when the browser asks for it', async () => {
+    const plain = await request(port, 'GET /');
+    assert.equal(plain.status, 200);
+    assert.equal(plain.body.toString(), page);
+    assert.equal(plain.headers['content-type'], 'text/html; charset=utf-8');
+    const packed = await new Promise((resolve) => {
+      http.get({ port, host: '127.0.0.1', path: '/',
+        headers: { 'Accept-Encoding': 'gzip' } }, (response) => {
+        const chunks = [];
+        response.on('data', (chunk) => chunks.push(chunk));
+        response.on('end', () => resolve({ headers: response.headers,
+          body: Buffer.concat(chunks) }));
+      });
+    });
+    assert.equal(packed.headers['content-encoding'], 'gzip');
+    assert.equal(zlib.gunzipSync(packed.body).toString(), page);
+  });
+
+  it('keeps hashed names for a year and asks anew for the page', async () => {
+    assert.equal((await request(port, 'GET /')).headers['cache-control'],
+      'no-cache');
+    assert.match((await request(port, 'GET /page.0123456789ab.js'))
+      .headers['cache-control'], /max-age=31536000, immutable/);
+  });
+
+  for (const [name, line, status] of [
+    ['HEAD has no body', 'HEAD /index.html', 200],
+    ['POST is refused', 'POST /', 405],
+    ['DELETE is refused', 'DELETE /index.html', 405],
+    ['a missing file', 'GET /nothing.js', 404],
+    ['a stray percent sign', 'GET /%', 400],
+    ['an encoded NUL', 'GET /%00', 400],
+    // The way out is folded back into the site, where nothing is.
+    ['a path out of the site', 'GET /../../etc/passwd', 404],
+  ]) {
+    it(`${name}: ${status}, and the server stays up`, async () => {
+      const answer = await request(port, line);
+      assert.equal(answer.status, status);
+      if (line.startsWith('HEAD') || status === 405) {
+        assert.equal(answer.body.length, 0);
+      }
+      assert.equal((await request(port, 'GET /')).status, 200);
+    });
+  }
+
+  it('listens on 127.0.0.1 only', () => {
+    assert.equal(server.address().address, '127.0.0.1');
+  });
+
+  it('names WEB_PORT in one line when the port is in use', () => {
+    const script = path.resolve(import.meta.dirname, '../serve.mjs');
+    const run = spawnSync(process.execPath, [script, site, String(port)],
+      { encoding: 'utf8', timeout: 10000 });
+    assert.equal(run.status, 1);
+    assert.equal(run.stderr.trim().split('\n').length, 1);
+    assert.match(run.stderr, /WEB_PORT/);
+  });
+
+  it('streams a file rather than reading it whole', async () => {
+    const big = path.join(site, 'big.0123456789ab.png');
+    fs.writeFileSync(big, Buffer.alloc(8 * 1024 * 1024, 7));
+    const length = await new Promise((resolve) => {
+      http.get(`http://127.0.0.1:${port}/big.0123456789ab.png`, (response) => {
+        let total = 0;
+        let chunks = 0;
+        response.on('data', (chunk) => {
+          total += chunk.length;
+          chunks += 1;
+        });
+        response.on('end', () => resolve({ total, chunks }));
+      });
+    });
+    assert.equal(length.total, 8 * 1024 * 1024);
+    assert.ok(length.chunks > 1);
+  });
+});
