@@ -45,6 +45,8 @@ export const BROWSERS = (process.env.ESKERWYN_BROWSERS || 'chromium,firefox')
 export async function launch(name) {
   const userDataDir = fs.mkdtempSync(path.join(os.tmpdir(), 'eskerwyn-'));
   const asRoot = process.getuid?.() === 0;
+  // The browsers' caches and downloads go in the profile, not in HOME.
+  const env = { ...process.env, HOME: userDataDir };
   let browser;
   if (name === 'chromium') {
     browser = await puppeteer.launch({
@@ -52,6 +54,7 @@ export async function launch(name) {
         onPath(['chromium', 'chromium-browser']),
       headless: true,
       userDataDir,
+      env,
       args: ['--disable-gpu', '--disable-quic', '--no-first-run',
         '--disable-background-networking', '--disable-component-update',
         '--disable-sync', ...(asRoot ? ['--no-sandbox'] : [])],
@@ -63,6 +66,7 @@ export async function launch(name) {
         onPath(['firefox-esr', 'firefox']),
       headless: true,
       userDataDir,
+      env,
       extraPrefsFirefox: {
         'network.captive-portal-service.enabled': false,
         'app.update.enabled': false,

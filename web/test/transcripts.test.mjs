@@ -75,10 +75,14 @@ async function typeLine(page, line) {
 async function savedTranscript(page) {
   return page.evaluate(() => new Promise((resolve) => {
     const create = URL.createObjectURL;
+    const click = HTMLAnchorElement.prototype.click;
     URL.createObjectURL = (blob) => {
       URL.createObjectURL = create;
       blob.text().then(resolve);
       return create.call(URL, blob);
+    };
+    HTMLAnchorElement.prototype.click = function () {
+      HTMLAnchorElement.prototype.click = click;
     };
     document.getElementById('save').click();
   }));
