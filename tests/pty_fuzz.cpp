@@ -97,8 +97,21 @@ Outcome playOnce(unsigned seed, bool tell)
         } else if (roll < 25 && options.jobControl) {
             what = "Ctrl-Z, fg";
             game.send("\x1a");
-            game.expect(kStopped, 2000ms);
+            // An "fg" sent before the job has stopped would be typed into
+            // the game, and the job left stopped: a busy machine may take
+            // its time.
+            if (!game.expect(kStopped, 10000ms)) {
+                if (game.waitForExit(0ms)) {
+                    break;  // it had ended already
+                }
+                fail(outcome, "Ctrl-Z did not stop the game");
+                return outcome;
+            }
             game.send("fg\n");
+            if (!game.waitForForegroundJob()) {
+                fail(outcome, "fg did not resume the game");
+                return outcome;
+            }
         } else if (roll < 45) {
             const auto columns =
                 static_cast<unsigned short>(10 + random() % 140);

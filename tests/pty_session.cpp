@@ -209,6 +209,20 @@ termios PtySession::now() const
     return settings;
 }
 
+bool PtySession::waitForForegroundJob(std::chrono::milliseconds limit)
+{
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    // The shell leads the session: its group is the terminal's foreground
+    // until it gives the terminal to the job.
+    while (tcgetpgrp(master_) == pid_) {
+        if (std::chrono::steady_clock::now() >= deadline) {
+            return false;
+        }
+        readSome(5ms);
+    }
+    return true;
+}
+
 bool PtySession::waitForExit(std::chrono::milliseconds limit)
 {
     const auto deadline = std::chrono::steady_clock::now() + limit;

@@ -50,6 +50,10 @@ public:
     // The window takes a new width, as when the player drags its edge.
     void resize(unsigned short columns);
 
+    // With job control: waits until the shell has handed the terminal back
+    // to the game's job after "fg"; false on time-out.
+    bool waitForForegroundJob(std::chrono::milliseconds limit = 10000ms);
+
     // Waits for the game to end; false on time-out.
     bool waitForExit(std::chrono::milliseconds limit = 5000ms);
     int exitCode() const { return exitCode_; }
