@@ -85,8 +85,9 @@ std::vector<std::string> traceCalls(const std::string& input,
     const TempFile log;
     GameRun run = runProgram(
         // LeakSanitizer, in a sanitizer build, cannot work under a tracer.
-        {kStrace, "-f", "-qq", "-o", log.path(), "-e", std::string("trace=") + calls,
-         "-E", "ASAN_OPTIONS=detect_leaks=0", ESKERWYN_BINARY},
+        {kStrace, "-f", "-qq", "-o", log.path(), "-e",
+         std::string("trace=") + calls, "-E", "ASAN_OPTIONS=detect_leaks=0",
+         ESKERWYN_BINARY},
         input);
     EXPECT_FALSE(run.timedOut);
     EXPECT_EQ(run.exitCode, 0);

@@ -202,10 +202,9 @@ void writeFile(const std::string& path, const std::string& contents)
 TempFile::TempFile(const std::string& contents)
 {
     const char* folder = std::getenv("TMPDIR");
-    std::string name = std::string(folder != nullptr && *folder != '\0'
-                                       ? folder
-                                       : "/tmp") +
-                       "/eskerwyn-test-XXXXXX";
+    std::string name =
+        std::string(folder != nullptr && *folder != '\0' ? folder : "/tmp") +
+        "/eskerwyn-test-XXXXXX";
     const int fd = mkstemp(name.data());
     if (fd >= 0) {
         close(fd);

@@ -246,9 +246,9 @@ TEST(Terminal, CtrlDAtAPromptEndsTheGameWithoutAnotherWait)
 
 struct CtrlDCase {
     const char* name;
-    int pausesFirst;      // pauses passed with a key before it
-    const char* before;   // typed at the first action menu, if reached
-    const char* ctrlD;    // typed at the pause that follows
+    int pausesFirst;     // pauses passed with a key before it
+    const char* before;  // typed at the first action menu, if reached
+    const char* ctrlD;   // typed at the pause that follows
 };
 
 class CtrlDAtAPause : public testing::TestWithParam<CtrlDCase> {};
@@ -284,8 +284,8 @@ INSTANTIATE_TEST_SUITE_P(
                     CtrlDCase{"LaterPause", 2, "l\n", "\x04"},
                     // Typed ahead in one write: the terminal stores the
                     // Ctrl-Ds while it reads lines.
-                    CtrlDCase{"ThreeTypedAfterAMenuLine", 2,
-                              "l\n\x04\x04\x04", ""}),
+                    CtrlDCase{"ThreeTypedAfterAMenuLine", 2, "l\n\x04\x04\x04",
+                              ""}),
     CaseName());
 
 }  // namespace

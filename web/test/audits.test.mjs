@@ -156,6 +156,29 @@ inEachBrowser('audits', (run) => {
       assert.match(await screenText(page), /^Tracking the King/);
     }, { ownBrowser: true });
 
+  run.test('in forced colours (Windows high contrast) the text, the field and the focus stay visible',
+    async (context) => {
+      const { page } = await openGame(context, run.url);
+      const cdp = await page.createCDPSession();
+      await cdp.send('Emulation.setEmulatedMedia',
+        { features: [{ name: 'forced-colors', value: 'active' }] });
+      const seen = await page.evaluate(() => {
+        const style = (id) => getComputedStyle(document.getElementById(id));
+        document.getElementById('answer').focus();
+        return {
+          text: style('screen').color,
+          background: getComputedStyle(document.documentElement).backgroundColor,
+          field: style('answer').borderBottomStyle,
+          focus: style('answer').outlineStyle,
+          forced: matchMedia('(forced-colors: active)').matches,
+        };
+      });
+      assert.ok(seen.forced);
+      assert.notEqual(seen.text, seen.background);
+      assert.equal(seen.field, 'solid');
+      assert.notEqual(seen.focus, 'none');
+    });
+
   run.test('a tap continues, and a touch screen shows the hint to tap',
     async (context) => {
       const { page } = await openGame(context, run.url,
