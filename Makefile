@@ -36,7 +36,7 @@ check:
 # Every test: the suite, the Windows build under wine, the page in
 # Chromium and Firefox.  Everything is set up once, first.
 test:
-	@$(SETUP) check windows web
+	@$(SETUP) check windows web-test
 	$(MAKE) --no-print-directory check windows-test web-test
 
 # Every folder the targets below make.
@@ -95,7 +95,7 @@ windows-test: windows
 	bash tests/windows_transcripts.sh $(WINDOWS_DIR)/src/eskerwyn.exe tests
 
 # The Debian package, built by dpkg-buildpackage from debian/.
-.PHONY: deb release
+.PHONY: deb release release-check
 deb:
 	@$(SETUP) check
 	bash tools/build-deb.sh $(BUILD_DIR)-deb
@@ -103,7 +103,12 @@ deb:
 # Every download in dist/: source, .deb, Windows and Linux archives, sums.
 release:
 	@$(SETUP) release
-	bash tools/release.sh $(VERSION)
+	bash tools/release.sh
+
+# The release built twice, varied, compared file by file; dist/ as above.
+release-check:
+	@$(SETUP) release
+	bash tools/release-check.sh
 
 # The browser build: the game as one JavaScript file with its wasm inside,
 # and the page around it (web/site/), in $(WEB_DIR)/site.
@@ -124,11 +129,15 @@ web-serve: web
 	node web/serve.mjs $(WEB_DIR)/site $(WEB_PORT)
 
 # The browsers' profiles and caches go in a scratch home, not the user's.
-web-test: web
+web-test:
+	@$(SETUP) web-test
+	@$(MAKE) --no-print-directory web
 	@home=$$(mktemp -d) && trap 'rm -rf "$$home"' EXIT && \
 	  cd web && HOME=$$home ESKERWYN_SITE=$(abspath $(WEB_DIR))/site \
 	  ESKERWYN_TRANSCRIPTS=$(abspath tests/transcripts) \
 	  node --test test/*.test.mjs
 
-web-bench: web
+web-bench:
+	@$(SETUP) web-test
+	@$(MAKE) --no-print-directory web
 	node web/bench.mjs $(WEB_DIR)/site

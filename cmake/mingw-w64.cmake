@@ -8,7 +8,8 @@ set(CMAKE_FIND_ROOT_PATH /usr/x86_64-w64-mingw32)
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-# One .exe that needs no compiler runtime DLLs beside it.
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
+# One .exe that needs no compiler runtime DLLs beside it, and carries no
+# link time, so that the same source gives the same bytes.
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -Wl,--no-insert-timestamp")
 # The release download carries no symbols.
 set(CMAKE_EXE_LINKER_FLAGS_RELEASE_INIT "-s")

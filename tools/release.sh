@@ -1,28 +1,57 @@
 #!/usr/bin/env bash
-# Fills dist/ with every download of one version: the source tarball made
-# from the committed tree, the .deb, the Windows, Linux and web archives,
-# and SHA256SUMS; first the tarball must build and play on its own.
-# Usage: tools/release.sh VERSION
+# Fills dist/ with every download of one version, the same bit for bit
+# wherever and whenever it is built: the source tarball made from the
+# last commit, and everything else made from that tarball alone (the
+# .deb, the Windows, Linux and web archives), then SHA256SUMS.
+# Usage: tools/release.sh [DIST_DIR]
 set -euo pipefail
-version=$1
+umask 022
+export TZ=UTC LC_ALL=C.UTF-8
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
-dist=$top/dist
+dist=$(mkdir -p "${1:-$top/dist}" && cd "${1:-$top/dist}" && pwd)
+version=$(sed -n 's/^  VERSION \([0-9.]*\)$/\1/p' CMakeLists.txt)
+
+# Only what is committed is released.
+changed=$(git status --porcelain --untracked-files=normal -- . \
+  ":(exclude)${dist#"$top"/}" | cut -c4- | tr '\n' ' ')
+if [ -n "$changed" ]; then
+  echo "release: commit these first: $changed" >&2
+  exit 1
+fi
+# Every date in every file is the last commit's.
+SOURCE_DATE_EPOCH=$(git log -1 --format=%ct HEAD)
+export SOURCE_DATE_EPOCH
+
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
-rm -rf "$dist"
-mkdir -p "$dist"
+find "$dist" -mindepth 1 -delete
 jobs=$(nproc 2>/dev/null || echo 2)
 game=full_game_prisoner_freed
+name=eskerwyn-$version
+
+# Archives of one folder each: sorted, every file dated the commit, owned
+# by nobody in particular, modes from the umask above.
+pack_tar() {  # FOLDER OUT.tar.gz
+  tar -C "$(dirname "$1")" --sort=name --mtime="@$SOURCE_DATE_EPOCH" \
+    --owner=0 --group=0 --numeric-owner --format=gnu -cf - \
+    "$(basename "$1")" | gzip -9n >"$2"
+}
+pack_zip() {  # FOLDER OUT.zip
+  find "$1" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
+  (cd "$(dirname "$1")" &&
+    find "$(basename "$1")" -print | sort | zip -q -X -D -@ "$2")
+}
+# Text for Windows: CR LF line ends.
+crlf() { sed 's/$/\r/' "$@"; }
 
 # The source, as committed.
-name=eskerwyn-$version
-git archive --format=tar.gz --prefix="$name/" -o "$dist/$name.tar.gz" HEAD
-
-# It builds from itself alone, without its tests, and plays.
+git archive --format=tar --prefix="$name/" HEAD | gzip -9n >"$dist/$name.tar.gz"
 mkdir "$scratch/unpacked"
 tar -C "$scratch/unpacked" -xzf "$dist/$name.tar.gz"
 src=$scratch/unpacked/$name
+
+# It builds from itself alone, without its tests, and plays.
 cmake -S "$src" -B "$scratch/from-tarball" -DESKERWYN_TESTS=OFF >/dev/null
 cmake --build "$scratch/from-tarball" -j "$jobs" >/dev/null
 "$scratch/from-tarball/src/eskerwyn" <"$src/tests/transcripts/$game.in" |
@@ -32,20 +61,33 @@ echo "release: $name.tar.gz builds and plays on its own"
 # The Debian package, from the same source.
 bash "$src/tools/build-deb.sh" "$dist" >/dev/null
 
-# Windows: the one .exe, with the README and the licence as Windows text.
-make -s -C "$src" windows WINDOWS_DIR="$scratch/windows" >/dev/null
-mkdir "$scratch/win"
-cp "$scratch/windows/src/eskerwyn.exe" "$scratch/win/"
-sed 's/$/\r/' README.md >"$scratch/win/README.txt"
-sed 's/$/\r/' LICENSE >"$scratch/win/LICENSE.txt"
-(cd "$scratch/win" && zip -q -X "$dist/$name-windows-x86_64.zip" \
-  eskerwyn.exe README.txt LICENSE.txt)
+# What a player's README says, for each system: the parts marked for
+# that system, and the parts for all.
+player_readme() {  # SYSTEM
+  awk -v system="$1" -v version="$version" '
+    BEGIN { keep = 1 }
+    $0 == "<!-- all -->" { keep = 1; next }
+    $1 == "<!--" && $2 == "only" { keep = ($3 == system); next }
+    keep { gsub(/@VERSION@/, version); print }' "$src/doc/player-readme.txt"
+}
 
-# Other Linux systems: the C++ runtime linked in, hardened and stripped as
-# the package is, so only the C library is needed.
+# Windows: the one .exe, its README and licence as Windows text.
+make -s -C "$src" windows WINDOWS_DIR="$scratch/windows" \
+  CMAKE_FLAGS="-DCMAKE_CXX_FLAGS=-ffile-prefix-map=$scratch=." >/dev/null
+win=$scratch/$name-windows-x86_64
+mkdir "$win"
+cp "$scratch/windows/src/eskerwyn.exe" "$win/"
+player_readme windows | crlf >"$win/README.txt"
+crlf "$src/LICENSE" >"$win/LICENSE.txt"
+crlf "$src/doc/notices/windows.txt" >"$win/NOTICE.txt"
+pack_zip "$win" "$dist/$name-windows-x86_64.zip"
+
+# Other Linux systems: one static program that needs nothing but the
+# kernel, hardened as the package is.
 export DEB_BUILD_MAINT_OPTIONS=hardening=+all
-CXXFLAGS="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)" \
-LDFLAGS="$(dpkg-buildflags --get LDFLAGS) -static-libstdc++ -static-libgcc" \
+CXXFLAGS="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)
+  -ffile-prefix-map=$scratch=." \
+LDFLAGS="$(dpkg-buildflags --get LDFLAGS) -static-pie" \
   cmake -S "$src" -B "$scratch/linux" -DCMAKE_BUILD_TYPE=None \
   -DESKERWYN_TESTS=OFF >/dev/null
 cmake --build "$scratch/linux" -j "$jobs" >/dev/null
@@ -54,15 +96,27 @@ mkdir "$linux"
 cp "$scratch/linux/src/eskerwyn" "$linux/"
 strip --remove-section=.comment --remove-section=.note --strip-unneeded \
   "$linux/eskerwyn"
-cp doc/eskerwyn.6 README.md LICENSE "$linux/"
-"$linux/eskerwyn" <"tests/transcripts/$game.in" |
-  cmp - "tests/transcripts/$game.out"
-tar -C "$scratch" --owner=0 --group=0 --numeric-owner -cf - "$(basename "$linux")" |
-  gzip -9n >"$dist/$name-linux-x86_64.tar.gz"
+"$linux/eskerwyn" <"$src/tests/transcripts/$game.in" |
+  cmp - "$src/tests/transcripts/$game.out"
+if objdump -T "$linux/eskerwyn" 2>/dev/null | grep -q GLIBC_; then
+  echo "release: the Linux program asks for a shared C library" >&2
+  exit 1
+fi
+glibc=$(dpkg-query -W -f='${Version}' libc6-dev)
+cp "$src/doc/eskerwyn.6" "$src/LICENSE" "$linux/"
+player_readme linux >"$linux/README"
+sed "s/@GLIBC@/$glibc/g; s/@VERSION@/$version/g" \
+  "$src/doc/notices/linux.txt" >"$linux/NOTICE"
+cp /usr/share/common-licenses/LGPL-2.1 "$linux/LGPL-2.1"
+pack_tar "$linux" "$dist/$name-linux-x86_64.tar.gz"
 
 # The browser build: the site, to open from disk or put on any host.
-make -s -C "$top" web WEB_DIR="$scratch/web" >/dev/null
-(cd "$scratch/web/site" && zip -q -X -r "$dist/$name-web.zip" .)
+make -s -C "$src" web WEB_DIR="$scratch/web" >/dev/null
+site=$scratch/$name-web
+mv "$scratch/web/site" "$site"
+player_readme web >"$site/README.txt"
+cp "$src/LICENSE" "$site/LICENSE.txt"
+pack_zip "$site" "$dist/$name-web.zip"
 
 (cd "$dist" && sha256sum -- * >SHA256SUMS)
 ls -l "$dist"

@@ -6,7 +6,8 @@
 # no network.  Usage: tools/setup.sh KIND...
 #   check    the suite of one build (the package test included)
 #   windows  the Windows build and its transcripts under wine
-#   web      the browser build and the page's tests
+#   web      the browser build
+#   web-test the page's tests in the browsers
 #   fuzz     the libFuzzer target
 #   bench    make bench
 #   release  every file in dist/
@@ -19,12 +20,13 @@ packages_for() {
   check) echo cmake make g++ libgtest-dev strace dpkg-dev debhelper file \
     man-db groff-base lintian ;;
   windows) echo cmake make g++-mingw-w64-x86-64 wine64 ;;
-  web) echo cmake make emscripten chromium firefox-esr nodejs ;;
+  web) echo cmake make emscripten nodejs ;;
+  web-test) echo $(packages_for web) chromium firefox-esr ;;
   fuzz) echo cmake make clang libclang-rt-dev ;;
   bench) echo cmake make g++ gcc valgrind ;;
   release) echo zip $(packages_for check) $(packages_for windows) \
     $(packages_for web) ;;
-  all) for kind in check windows web fuzz bench release; do
+  all) for kind in check windows web-test fuzz bench release; do
       packages_for $kind
     done ;;
   esac
@@ -32,7 +34,7 @@ packages_for() {
 
 for kind in "$@"; do
   case $kind in
-  check | windows | web | fuzz | bench | release | all) ;;
+  check | windows | web | web-test | fuzz | bench | release | all) ;;
   *) echo "setup: unknown kind '$kind'" >&2; exit 2 ;;
   esac
 done
@@ -40,7 +42,7 @@ done
 wants_web=false
 wanted=()
 for kind in "$@"; do
-  case $kind in web | release | all) wants_web=true ;; esac
+  case $kind in web-test | all) wants_web=true ;; esac
   read -r -a list <<<"$(packages_for "$kind" | tr '\n' ' ')"
   wanted+=("${list[@]}")
 done

@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Builds the release twice, from two clones of the last commit at
+# different paths, at different times, with a different umask, time zone
+# and locale, and holds every file of the two to the same sha256; on a
+# difference diffoscope (where installed) tells what it is.  The first
+# build's files are left in DIST_DIR.  Usage: tools/release-check.sh [DIST_DIR]
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+dist=${1:-$top/dist}
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+
+build() {  # FOLDER UMASK TZ LOCALE
+  git clone -q "$top" "$1/eskerwyn"
+  (umask "$2" && cd "$1/eskerwyn" && TZ=$3 LC_ALL=$4 LANG=$4 \
+    bash tools/release.sh "$1/dist" >"$1/log" 2>&1) ||
+    { tail -n 30 "$1/log"; exit 1; }
+}
+build "$scratch/first" 022 UTC C.UTF-8
+sleep 2
+build "$scratch/second/deeper/path" 077 Pacific/Kiritimati POSIX
+
+(cd "$scratch/first/dist" && sha256sum -- *) >"$scratch/first.sums"
+(cd "$scratch/second/deeper/path/dist" && sha256sum -- *) >"$scratch/second.sums"
+if ! cmp -s "$scratch/first.sums" "$scratch/second.sums"; then
+  echo "release-check: the two builds differ:"
+  diff "$scratch/first.sums" "$scratch/second.sums" || true
+  if command -v diffoscope >/dev/null; then
+    for file in "$scratch"/first/dist/*; do
+      other=$scratch/second/deeper/path/dist/$(basename "$file")
+      cmp -s "$file" "$other" || diffoscope "$file" "$other" | head -n 60
+    done
+  fi
+  exit 1
+fi
+mkdir -p "$dist"
+find "$dist" -mindepth 1 -delete
+cp "$scratch"/first/dist/* "$dist/"
+echo "release-check: $(wc -l <"$scratch/first.sums") files, the same in both builds"
