@@ -11,10 +11,15 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
 dist=$(mkdir -p "${1:-$top/dist}" && cd "${1:-$top/dist}" && pwd)
 version=$(sed -n 's/^  VERSION \([0-9.]*\)$/\1/p' CMakeLists.txt)
+packaged=$(sed -n '1s/^eskerwyn (\([^)]*\)).*/\1/p' debian/changelog)
+if [ "$packaged" != "$version" ]; then
+  echo "release: debian/changelog is at $packaged, the project at $version" >&2
+  exit 1
+fi
 
 # Only what is committed is released.
-changed=$(git status --porcelain --untracked-files=normal -- . \
-  ":(exclude)${dist#"$top"/}" | cut -c4- | tr '\n' ' ')
+changed=$(git status --porcelain --untracked-files=normal | cut -c4- |
+  tr '\n' ' ')
 if [ -n "$changed" ]; then
   echo "release: commit these first: $changed" >&2
   exit 1
@@ -103,7 +108,7 @@ if objdump -T "$linux/eskerwyn" 2>/dev/null | grep -q GLIBC_; then
   exit 1
 fi
 glibc=$(dpkg-query -W -f='${Version}' libc6-dev)
-cp "$src/doc/eskerwyn.6" "$src/LICENSE" "$linux/"
+cp "$scratch/linux/doc/eskerwyn.6" "$src/LICENSE" "$linux/"
 player_readme linux >"$linux/README"
 sed "s/@GLIBC@/$glibc/g; s/@VERSION@/$version/g" \
   "$src/doc/notices/linux.txt" >"$linux/NOTICE"

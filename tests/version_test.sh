@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# One version: the project's, in CMakeLists.txt.  Everything that shows a
+# version shows that one, or is made from it.
+# Usage: version_test.sh VERSION BINARY SOURCE_DIR BUILD_DIR
+set -euo pipefail
+version=$1
+binary=$2
+top=$3
+build=$4
+failed=0
+expect() {  # WHAT ACTUAL
+  if [ "$2" != "$version" ]; then
+    echo "$1 says '$2', the project $version"
+    failed=1
+  fi
+}
+expect "eskerwyn --version" "$("$binary" --version | sed -n 's/^eskerwyn //p')"
+expect "debian/changelog" \
+  "$(sed -n '1s/^eskerwyn (\([^)]*\)).*/\1/p' "$top/debian/changelog")"
+expect "the manual page" \
+  "$(sed -n '1s/.*"eskerwyn \([^"]*\)".*/\1/p' "$build/doc/eskerwyn.6")"
+# The rest is made from the project's version when it is built.
+for file in src/eskerwyn.manifest.in src/eskerwyn.rc.in doc/eskerwyn.6.in; do
+  grep -q '@PROJECT_VERSION@' "$top/$file" ||
+    { echo "$file does not take the project's version"; failed=1; }
+done
+grep -q '@VERSION@' "$top/web/site/index.html" ||
+  { echo "the page's footer does not take the version"; failed=1; }
+if grep -q '"version"' "$top/web/package.json"; then
+  echo "web/package.json has a version of its own"
+  failed=1
+fi
+exit "$failed"
