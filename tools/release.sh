@@ -69,10 +69,10 @@ bash "$src/tools/build-deb.sh" "$dist" >/dev/null
 # What a player's README says, for each system: the parts marked for
 # that system, and the parts for all.
 player_readme() {  # SYSTEM
-  awk -v system="$1" -v version="$version" '
+  awk -v target="$1" -v version="$version" '
     BEGIN { keep = 1 }
     $0 == "<!-- all -->" { keep = 1; next }
-    $1 == "<!--" && $2 == "only" { keep = ($3 == system); next }
+    $1 == "<!--" && $2 == "only" { keep = ($3 == target); next }
     keep { gsub(/@VERSION@/, version); print }' "$src/doc/player-readme.txt"
 }
 
