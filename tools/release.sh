@@ -90,8 +90,8 @@ pack_zip "$win" "$dist/$name-windows-x86_64.zip"
 # Other Linux systems: one static program that needs nothing but the
 # kernel, hardened as the package is.
 export DEB_BUILD_MAINT_OPTIONS=hardening=+all
-CXXFLAGS="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)
-  -ffile-prefix-map=$scratch=." \
+flags="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)"
+CXXFLAGS="$flags -ffile-prefix-map=$scratch=." \
 LDFLAGS="$(dpkg-buildflags --get LDFLAGS) -static-pie" \
   cmake -S "$src" -B "$scratch/linux" -DCMAKE_BUILD_TYPE=None \
   -DESKERWYN_TESTS=OFF >/dev/null
