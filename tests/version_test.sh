@@ -20,7 +20,8 @@ expect "debian/changelog" \
 expect "the manual page" \
   "$(sed -n '1s/.*"eskerwyn \([^"]*\)".*/\1/p' "$build/doc/eskerwyn.6")"
 # The rest is made from the project's version when it is built.
-for file in src/eskerwyn.manifest.in src/eskerwyn.rc.in doc/eskerwyn.6.in; do
+for file in src/eskerwyn.manifest.in src/eskerwyn.rc.in doc/eskerwyn.6.in \
+  data/com.example.eskerwyn.metainfo.xml.in; do
   grep -q '@PROJECT_VERSION@' "$top/$file" ||
     { echo "$file does not take the project's version"; failed=1; }
 done

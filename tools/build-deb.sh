@@ -1,17 +1,20 @@
 #!/usr/bin/env bash
-# Builds the Debian package with dpkg-buildpackage in a scratch copy of
-# the source tree (it writes its results beside the tree it builds) and
-# puts the .deb in OUT_DIR.  Usage: tools/build-deb.sh OUT_DIR
+# Builds the Debian source package and the .deb with dpkg-buildpackage in
+# a scratch copy of the source tree (it writes its results beside the
+# tree it builds) and puts the .dsc, its tarball and the .deb in OUT_DIR.
+# Usage: tools/build-deb.sh OUT_DIR [dpkg-buildpackage option...]
 set -euo pipefail
 out=$(mkdir -p "$1" && cd "$1" && pwd)
+shift
 top=$(cd "$(dirname "$0")/.." && pwd)
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 mkdir "$scratch/eskerwyn"
+# The source alone: no build folders, no releases, no installed packages.
 tar -C "$top" --exclude='./build*' --exclude=./dist --exclude=./.git \
-  --exclude=./node_modules --exclude=./obj-\* -cf - . |
+  --exclude=node_modules --exclude='./obj-*' -cf - . |
   tar -C "$scratch/eskerwyn" -xf -
-(cd "$scratch/eskerwyn" && dpkg-buildpackage -b -us -uc >"$scratch/log" 2>&1) ||
+(cd "$scratch/eskerwyn" && dpkg-buildpackage -us -uc "$@" >"$scratch/log" 2>&1) ||
   { tail -n 40 "$scratch/log"; exit 1; }
-cp "$scratch"/eskerwyn_*.deb "$out/"
-ls "$out"/eskerwyn_*.deb
+cp "$scratch"/eskerwyn_*.dsc "$scratch"/eskerwyn_*.tar.* "$scratch"/eskerwyn_*.deb "$out/"
+ls "$out"/eskerwyn_*.dsc "$out"/eskerwyn_*.deb

@@ -66,14 +66,8 @@ echo "release: $name.tar.gz builds and plays on its own"
 # The Debian package, from the same source.
 bash "$src/tools/build-deb.sh" "$dist" >/dev/null
 
-# What a player's README says, for each system: the parts marked for
-# that system, and the parts for all.
 player_readme() {  # SYSTEM
-  awk -v target="$1" -v version="$version" '
-    BEGIN { keep = 1 }
-    $0 == "<!-- all -->" { keep = 1; next }
-    $1 == "<!--" && $2 == "only" { keep = ($3 == target); next }
-    keep { gsub(/@VERSION@/, version); print }' "$src/doc/player-readme.txt"
+  bash "$src/tools/player-readme.sh" "$1" "$version"
 }
 
 # Windows: the one .exe, its README and licence as Windows text.

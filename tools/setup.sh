@@ -18,13 +18,13 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 packages_for() {
   case $1 in
   check) echo cmake make g++ libgtest-dev strace dpkg-dev debhelper file \
-    man-db groff-base lintian ;;
+    man-db groff-base lintian desktop-file-utils appstream ;;
   windows) echo cmake make g++-mingw-w64-x86-64 wine64 ;;
   web) echo cmake make emscripten nodejs ;;
   web-test) echo $(packages_for web) chromium firefox-esr ;;
   fuzz) echo cmake make clang libclang-rt-dev ;;
   bench) echo cmake make g++ gcc valgrind ;;
-  release) echo zip $(packages_for check) $(packages_for windows) \
+  release) echo zip autopkgtest $(packages_for check) $(packages_for windows) \
     $(packages_for web) ;;
   all) for kind in check windows web-test fuzz bench release; do
       packages_for $kind
