@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the Debian source package and the .deb with dpkg-buildpackage in
 # a scratch copy of the source tree (it writes its results beside the
-# tree it builds) and puts the .dsc, its tarball and the .deb in OUT_DIR.
+# tree it builds) and puts the .dsc, its tarball and the .deb in OUT_DIR;
+# options such as -aarm64 -B (a cross-built .deb alone) go to it.
 # Usage: tools/build-deb.sh OUT_DIR [dpkg-buildpackage option...]
 set -euo pipefail
 out=$(mkdir -p "$1" && cd "$1" && pwd)
@@ -16,5 +17,9 @@ tar -C "$top" --exclude='./build*' --exclude=./dist --exclude=./.git \
   tar -C "$scratch/eskerwyn" -xf -
 (cd "$scratch/eskerwyn" && dpkg-buildpackage -us -uc "$@" >"$scratch/log" 2>&1) ||
   { tail -n 40 "$scratch/log"; exit 1; }
-cp "$scratch"/eskerwyn_*.dsc "$scratch"/eskerwyn_*.tar.* "$scratch"/eskerwyn_*.deb "$out/"
-ls "$out"/eskerwyn_*.dsc "$out"/eskerwyn_*.deb
+# A binary-only build (-B) has no source package.
+for file in "$scratch"/eskerwyn_*.dsc "$scratch"/eskerwyn_*.tar.* \
+    "$scratch"/eskerwyn_*.deb; do
+  [ ! -e "$file" ] || cp "$file" "$out/"
+done
+ls "$out"/eskerwyn_*.deb

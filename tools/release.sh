@@ -81,33 +81,59 @@ crlf "$src/LICENSE" >"$win/LICENSE.txt"
 crlf "$src/doc/notices/windows.txt" >"$win/NOTICE.txt"
 pack_zip "$win" "$dist/$name-windows-x86_64.zip"
 
+# Every transcript, played by a program (and whatever runs it).
+play_all() {  # COMMAND...
+  local input
+  for input in "$src"/tests/transcripts/*.in; do
+    "$@" <"$input" | cmp - "${input%.in}.out" ||
+      { echo "release: $* plays $(basename "$input") wrong" >&2; exit 1; }
+  done
+}
+
+# The arm64 package, cross-built, played under qemu.
+bash "$src/tools/build-deb.sh" "$scratch/arm64" -aarm64 -B >/dev/null
+cp "$scratch"/arm64/eskerwyn_*_arm64.deb "$dist/"
+dpkg -x "$dist/eskerwyn_${version}_arm64.deb" "$scratch/arm64/root"
+play_all qemu-aarch64 -L /usr/aarch64-linux-gnu \
+  "$scratch/arm64/root/usr/games/eskerwyn"
+echo "release: the arm64 package plays under qemu"
+
 # Other Linux systems: one static program that needs nothing but the
-# kernel, hardened as the package is.
+# kernel, hardened as the package is, for x86-64 and for arm64.
 export DEB_BUILD_MAINT_OPTIONS=hardening=+all
-flags="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)"
-CXXFLAGS="$flags -ffile-prefix-map=$scratch=." \
-LDFLAGS="$(dpkg-buildflags --get LDFLAGS) -static-pie" \
-  cmake -S "$src" -B "$scratch/linux" -DCMAKE_BUILD_TYPE=None \
-  -DESKERWYN_TESTS=OFF >/dev/null
-cmake --build "$scratch/linux" -j "$jobs" >/dev/null
-linux=$scratch/$name-linux-x86_64
-mkdir "$linux"
-cp "$scratch/linux/src/eskerwyn" "$linux/"
-strip --remove-section=.comment --remove-section=.note --strip-unneeded \
-  "$linux/eskerwyn"
-"$linux/eskerwyn" <"$src/tests/transcripts/$game.in" |
-  cmp - "$src/tests/transcripts/$game.out"
-if objdump -T "$linux/eskerwyn" 2>/dev/null | grep -q GLIBC_; then
-  echo "release: the Linux program asks for a shared C library" >&2
-  exit 1
-fi
 glibc=$(dpkg-query -W -f='${Version}' libc6-dev)
-cp "$scratch/linux/doc/eskerwyn.6" "$src/LICENSE" "$linux/"
-player_readme linux >"$linux/README"
-sed "s/@GLIBC@/$glibc/g; s/@VERSION@/$version/g" \
-  "$src/doc/notices/linux.txt" >"$linux/NOTICE"
-cp /usr/share/common-licenses/LGPL-2.1 "$linux/LGPL-2.1"
-pack_tar "$linux" "$dist/$name-linux-x86_64.tar.gz"
+for machine in x86_64 aarch64; do
+  case $machine in
+  x86_64) arch=amd64 toolchain= run= strip=strip ;;
+  aarch64) arch=arm64 run=qemu-aarch64 strip=aarch64-linux-gnu-strip
+    toolchain=-DCMAKE_TOOLCHAIN_FILE=$src/cmake/aarch64-linux-gnu.cmake ;;
+  esac
+  flags="$(dpkg-architecture -a"$arch" -c dpkg-buildflags --get CXXFLAGS)"
+  flags="$flags $(dpkg-architecture -a"$arch" -c dpkg-buildflags --get CPPFLAGS)"
+  build=$scratch/linux-$machine
+  CXXFLAGS="$flags -ffile-prefix-map=$scratch=." \
+  LDFLAGS="$(dpkg-architecture -a"$arch" -c dpkg-buildflags --get LDFLAGS) -static-pie" \
+    cmake -S "$src" -B "$build" -DCMAKE_BUILD_TYPE=None $toolchain \
+    -DESKERWYN_TESTS=OFF >/dev/null
+  cmake --build "$build" -j "$jobs" >/dev/null
+  linux=$scratch/$name-linux-$machine
+  mkdir "$linux"
+  cp "$build/src/eskerwyn" "$linux/"
+  "$strip" --remove-section=.comment --remove-section=.note \
+    --strip-unneeded "$linux/eskerwyn"
+  play_all $run "$linux/eskerwyn"
+  if readelf --version-info "$linux/eskerwyn" | grep -q GLIBC_; then
+    echo "release: the $machine program asks for a shared C library" >&2
+    exit 1
+  fi
+  cp "$build/doc/eskerwyn.6" "$src/LICENSE" "$linux/"
+  player_readme "linux-$machine" >"$linux/README"
+  sed "s/@GLIBC@/$glibc/g; s/@VERSION@/$version/g" \
+    "$src/doc/notices/linux.txt" >"$linux/NOTICE"
+  cp /usr/share/common-licenses/LGPL-2.1 "$linux/LGPL-2.1"
+  pack_tar "$linux" "$dist/$name-linux-$machine.tar.gz"
+done
+echo "release: the Linux programs play every transcript (arm64 under qemu)"
 
 # The browser build: the site, to open from disk or put on any host.
 make -s -C "$src" web WEB_DIR="$scratch/web" >/dev/null
