@@ -90,13 +90,25 @@ play_all() {  # COMMAND...
   done
 }
 
-# The arm64 package, cross-built, played under qemu.
-bash "$src/tools/build-deb.sh" "$scratch/arm64" -aarm64 -B >/dev/null
-cp "$scratch"/arm64/eskerwyn_*_arm64.deb "$dist/"
-dpkg -x "$dist/eskerwyn_${version}_arm64.deb" "$scratch/arm64/root"
-play_all qemu-aarch64 -L /usr/aarch64-linux-gnu \
-  "$scratch/arm64/root/usr/games/eskerwyn"
-echo "release: the arm64 package plays under qemu"
+# The arm64 package, cross-built in a Debian chroot that has arm64 as a
+# foreign architecture (the host is left as it is), played under qemu
+# with the chroot's own arm64 C library.
+cross=$(bash "$src/tools/chroot.sh" bookworm amd64,arm64 \
+  build-essential,crossbuild-essential-arm64,libc6-dev:arm64,debhelper,cmake)
+inside=/build/$(basename "$scratch")
+mkdir -p "$cross$inside/eskerwyn"
+mounted=$cross/proc
+trap 'umount "$mounted" 2>/dev/null || true; rm -rf "$cross$inside" "$scratch"' EXIT
+mount -t proc proc "$cross/proc"
+tar -C "$src" -cf - . | tar -C "$cross$inside/eskerwyn" -xf -
+chroot "$cross" /bin/sh -c "cd $inside/eskerwyn &&
+  SOURCE_DATE_EPOCH=$SOURCE_DATE_EPOCH dpkg-buildpackage -aarm64 -B -us -uc" \
+  >"$scratch/arm64.log" 2>&1 || { tail -n 40 "$scratch/arm64.log"; exit 1; }
+umount "$cross/proc"
+cp "$cross$inside"/eskerwyn_*_arm64.deb "$dist/"
+dpkg -x "$dist/eskerwyn_${version}_arm64.deb" "$scratch/arm64"
+play_all qemu-aarch64 -L "$cross" "$scratch/arm64/usr/games/eskerwyn"
+echo "release: the arm64 package plays every transcript under qemu"
 
 # Other Linux systems: one static program that needs nothing but the
 # kernel, hardened as the package is, for x86-64 and for arm64.

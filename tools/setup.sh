@@ -24,7 +24,7 @@ packages_for() {
   web-test) echo $(packages_for web) chromium firefox-esr ;;
   fuzz) echo cmake make clang libclang-rt-dev ;;
   bench) echo cmake make g++ gcc valgrind ;;
-  release) echo zip autopkgtest crossbuild-essential-arm64 qemu-user \
+  release) echo zip autopkgtest crossbuild-essential-arm64 qemu-user mmdebstrap \
     $(packages_for check) $(packages_for windows) \
     $(packages_for web) ;;
   all) for kind in check windows web-test fuzz bench release; do
