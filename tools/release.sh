@@ -76,6 +76,8 @@ make -s -C "$src" windows WINDOWS_DIR="$scratch/windows" \
 win=$scratch/$name-windows-x86_64
 mkdir "$win"
 cp "$scratch/windows/src/eskerwyn.exe" "$win/"
+x86_64-w64-mingw32-objdump -p "$win/eskerwyn.exe" | grep -q 'Entry: ID: 0x00000e,' ||
+  { echo "release: the .exe carries no icon" >&2; exit 1; }
 player_readme windows | crlf >"$win/README.txt"
 crlf "$src/LICENSE" >"$win/LICENSE.txt"
 crlf "$src/doc/notices/windows.txt" >"$win/NOTICE.txt"
@@ -120,11 +122,11 @@ for machine in x86_64 aarch64; do
   aarch64) arch=arm64 run=qemu-aarch64 strip=aarch64-linux-gnu-strip
     toolchain=-DCMAKE_TOOLCHAIN_FILE=$src/cmake/aarch64-linux-gnu.cmake ;;
   esac
-  flags="$(dpkg-architecture -a"$arch" -c dpkg-buildflags --get CXXFLAGS)"
-  flags="$flags $(dpkg-architecture -a"$arch" -c dpkg-buildflags --get CPPFLAGS)"
+  flags="$(dpkg-architecture -a"$arch" -c dpkg-buildflags --get CXXFLAGS 2>/dev/null)"
+  flags="$flags $(dpkg-architecture -a"$arch" -c dpkg-buildflags --get CPPFLAGS 2>/dev/null)"
   build=$scratch/linux-$machine
   CXXFLAGS="$flags -ffile-prefix-map=$scratch=." \
-  LDFLAGS="$(dpkg-architecture -a"$arch" -c dpkg-buildflags --get LDFLAGS) -static-pie" \
+  LDFLAGS="$(dpkg-architecture -a"$arch" -c dpkg-buildflags --get LDFLAGS 2>/dev/null) -static-pie" \
     cmake -S "$src" -B "$build" -DCMAKE_BUILD_TYPE=None $toolchain \
     -DESKERWYN_TESTS=OFF >/dev/null
   cmake --build "$build" -j "$jobs" >/dev/null

@@ -19,7 +19,7 @@ packages_for() {
   case $1 in
   check) echo cmake make g++ libgtest-dev strace dpkg-dev debhelper file \
     man-db groff-base lintian desktop-file-utils appstream ;;
-  windows) echo cmake make g++-mingw-w64-x86-64 wine64 ;;
+  windows) echo cmake make g++-mingw-w64-x86-64 wine64 nodejs ;;
   web) echo cmake make emscripten nodejs ;;
   web-test) echo $(packages_for web) chromium firefox-esr ;;
   fuzz) echo cmake make clang libclang-rt-dev ;;

@@ -1,6 +1,8 @@
 // The game's icon, drawn here: a gold keyhole on a night-blue field, with
 // the motif inside the middle 60 %, so that it also serves as a maskable
 // icon.  One drawing gives the SVG and the PNGs, so they cannot differ.
+import fs from 'node:fs';
+import { fileURLToPath } from 'node:url';
 import zlib from 'node:zlib';
 
 const FIELD = [0x10, 0x18, 0x2a];
@@ -63,9 +65,10 @@ function chunk(type, data) {
   return Buffer.concat([head, data, crc]);
 }
 
-// A palette PNG of `size` pixels square: each pixel's share of gold,
-// sampled 4 by 4, picks one of 17 shades between the field and the gold.
-export function iconPng(size) {
+// A PNG of `size` pixels square: each pixel's share of gold, sampled 4
+// by 4, picks one of 17 shades between the field and the gold; paletted,
+// or as plain red, green, blue and alpha (for a Windows icon).
+export function iconPng(size, { truecolour = false } = {}) {
   const SAMPLES = 4;
   const palette = Buffer.alloc(3 * (SAMPLES * SAMPLES + 1));
   for (let level = 0; level <= SAMPLES * SAMPLES; level += 1) {
@@ -74,9 +77,11 @@ export function iconPng(size) {
         (GOLD[i] - FIELD[i]) * level / (SAMPLES * SAMPLES));
     }
   }
-  const rows = Buffer.alloc(size * (size + 1));
+  const channels = truecolour ? 4 : 1;
+  const stride = size * channels + 1;
+  const rows = Buffer.alloc(size * stride);
   for (let py = 0; py < size; py += 1) {
-    rows[py * (size + 1)] = 0;  // no filter
+    rows[py * stride] = 0;  // no filter
     for (let px = 0; px < size; px += 1) {
       let level = 0;
       for (let sy = 0; sy < SAMPLES; sy += 1) {
@@ -86,19 +91,55 @@ export function iconPng(size) {
           level += inside(x, y) ? 1 : 0;
         }
       }
-      rows[py * (size + 1) + 1 + px] = level;
+      const at = py * stride + 1 + px * channels;
+      if (truecolour) {
+        palette.copy(rows, at, 3 * level, 3 * level + 3);
+        rows[at + 3] = 0xff;
+      } else {
+        rows[at] = level;
+      }
     }
   }
   const header = Buffer.alloc(13);
   header.writeUInt32BE(size, 0);
   header.writeUInt32BE(size, 4);
-  header[8] = 8;  // bits per index
-  header[9] = 3;  // palette colour
+  header[8] = 8;  // bits per sample or index
+  header[9] = truecolour ? 6 : 3;  // RGBA, or palette colour
   return Buffer.concat([
     Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]),
     chunk('IHDR', header),
-    chunk('PLTE', palette),
+    ...(truecolour ? [] : [chunk('PLTE', palette)]),
     chunk('IDAT', zlib.deflateSync(rows, { level: 9 })),
     chunk('IEND', Buffer.alloc(0)),
   ]);
+}
+
+// A Windows icon file: the drawing at the sizes Windows shows, each a
+// PNG, as icon files may hold them since Windows Vista.
+export function iconIco(sizes = [16, 24, 32, 48, 64, 256]) {
+  const images = sizes.map((size) => iconPng(size, { truecolour: true }));
+  const head = Buffer.alloc(6 + 16 * sizes.length);
+  head.writeUInt16LE(1, 2);  // an icon
+  head.writeUInt16LE(sizes.length, 4);
+  let offset = head.length;
+  sizes.forEach((size, i) => {
+    const entry = 6 + 16 * i;
+    head[entry] = size % 256;  // 0 stands for 256
+    head[entry + 1] = size % 256;
+    head.writeUInt16LE(1, entry + 4);  // planes
+    head.writeUInt16LE(32, entry + 6);  // bits per pixel
+    head.writeUInt32LE(images[i].length, entry + 8);
+    head.writeUInt32LE(offset, entry + 12);
+    offset += images[i].length;
+  });
+  return Buffer.concat([head, ...images]);
+}
+
+// `node web/icon.mjs ico FILE`: writes the Windows icon, for the .exe.
+if (process.argv[1] === fileURLToPath(import.meta.url)) {
+  if (process.argv[2] !== 'ico' || !process.argv[3]) {
+    console.error('usage: node web/icon.mjs ico FILE');
+    process.exit(2);
+  }
+  fs.writeFileSync(process.argv[3], iconIco());
 }
