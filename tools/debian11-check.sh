@@ -19,7 +19,8 @@ trap cleanup EXIT
 mount -t proc proc "$root/proc"
 tar -C "$work" -xzf "$dist/eskerwyn-$version-linux-x86_64.tar.gz"
 tar -C "$work" -xzf "$dist/eskerwyn-$version.tar.gz"
-chroot "$root" /bin/sh -s "$version" <<'INSIDE'
+chroot "$root" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin \
+  HOME=/root TMPDIR=/tmp LC_ALL=C.UTF-8 /bin/sh -s "$version" <<'INSIDE'
 set -e
 cd /check
 echo "debian11-check: $(ldd --version | head -n 1), $(cmake --version | head -n 1)"

@@ -103,8 +103,11 @@ mounted=$cross/proc
 trap 'umount "$mounted" 2>/dev/null || true; rm -rf "$cross$inside" "$scratch"' EXIT
 mount -t proc proc "$cross/proc"
 tar -C "$src" -cf - . | tar -C "$cross$inside/eskerwyn" -xf -
-chroot "$cross" /bin/sh -c "cd $inside/eskerwyn &&
-  SOURCE_DATE_EPOCH=$SOURCE_DATE_EPOCH dpkg-buildpackage -aarm64 -B -us -uc" \
+# The chroot's own environment: nothing of the host's (its TMPDIR least
+# of all) but the commit's date.
+chroot "$cross" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin \
+  HOME=/root TMPDIR=/tmp LC_ALL=C.UTF-8 SOURCE_DATE_EPOCH="$SOURCE_DATE_EPOCH" \
+  /bin/sh -c "cd $inside/eskerwyn && dpkg-buildpackage -aarm64 -B -us -uc" \
   >"$scratch/arm64.log" 2>&1 || { tail -n 40 "$scratch/arm64.log"; exit 1; }
 umount "$cross/proc"
 cp "$cross$inside"/eskerwyn_*_arm64.deb "$dist/"
@@ -155,6 +158,7 @@ site=$scratch/$name-web
 mv "$scratch/web/site" "$site"
 player_readme web >"$site/README.txt"
 cp "$src/LICENSE" "$site/LICENSE.txt"
+cp "$src/doc/notices/web.txt" "$site/NOTICE.txt"
 pack_zip "$site" "$dist/$name-web.zip"
 
 (cd "$dist" && sha256sum -- * >SHA256SUMS)
