@@ -303,6 +303,19 @@ inEachBrowser('the page', (run) => {
       assert.match(await screenText(page), /Sneaking\.\.\./);
     });
 
+  run.test('a letter of two bytes typed ahead ends a pause whole, as at a terminal',
+    async (context) => {
+      const { page } = await openGame(context, run.url);
+      let at = await toFirstMenu(page);
+      // The s answers the menu; the é, typed ahead, is the next pause's key.
+      await paste(page, 's\n\u00e9\n');
+      at = await nextWait(page, at.waits);
+      assert.equal(at.state, 'line', 'the pause waited after all');
+      const text = await screenText(page);
+      assert.ok(text.endsWith(MENU), text);
+      assert.doesNotMatch(text, /Please select an appropriate letter/);
+    });
+
   run.test('an error in the page\'s own code is shown in the page',
     async (context) => {
       const { page } = await openGame(context, run.url);
