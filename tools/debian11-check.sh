@@ -11,16 +11,10 @@ root=$(bash "$top/tools/chroot.sh" bullseye amd64 cmake,g++,make)
 work=$root/check
 rm -rf "$work"
 mkdir -p "$work"
-cleanup() {
-  umount "$root/proc" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-mount -t proc proc "$root/proc"
+trap 'rm -rf "$work"' EXIT
 tar -C "$work" -xzf "$dist/eskerwyn-$version-linux-x86_64.tar.gz"
 tar -C "$work" -xzf "$dist/eskerwyn-$version.tar.gz"
-chroot "$root" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin \
-  HOME=/root TMPDIR=/tmp LC_ALL=C.UTF-8 /bin/sh -s "$version" <<'INSIDE'
+bash "$top/tools/in-chroot.sh" "$root" /bin/sh -s "$version" <<'INSIDE'
 set -e
 cd /check
 echo "debian11-check: $(ldd --version | head -n 1), $(cmake --version | head -n 1)"

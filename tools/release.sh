@@ -99,17 +99,11 @@ cross=$(bash "$src/tools/chroot.sh" bookworm amd64,arm64 \
   build-essential,crossbuild-essential-arm64,libc6-dev:arm64,debhelper,cmake)
 inside=/build/$(basename "$scratch")
 mkdir -p "$cross$inside/eskerwyn"
-mounted=$cross/proc
-trap 'umount "$mounted" 2>/dev/null || true; rm -rf "$cross$inside" "$scratch"' EXIT
-mount -t proc proc "$cross/proc"
+trap 'rm -rf "$cross$inside" "$scratch"' EXIT
 tar -C "$src" -cf - . | tar -C "$cross$inside/eskerwyn" -xf -
-# The chroot's own environment: nothing of the host's (its TMPDIR least
-# of all) but the commit's date.
-chroot "$cross" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin \
-  HOME=/root TMPDIR=/tmp LC_ALL=C.UTF-8 SOURCE_DATE_EPOCH="$SOURCE_DATE_EPOCH" \
-  /bin/sh -c "cd $inside/eskerwyn && dpkg-buildpackage -aarm64 -B -us -uc" \
+bash "$src/tools/in-chroot.sh" "$cross" /bin/sh -c \
+  "cd $inside/eskerwyn && dpkg-buildpackage -aarm64 -B -us -uc" \
   >"$scratch/arm64.log" 2>&1 || { tail -n 40 "$scratch/arm64.log"; exit 1; }
-umount "$cross/proc"
 cp "$cross$inside"/eskerwyn_*_arm64.deb "$dist/"
 dpkg -x "$dist/eskerwyn_${version}_arm64.deb" "$scratch/arm64"
 play_all qemu-aarch64 -L "$cross" "$scratch/arm64/usr/games/eskerwyn"

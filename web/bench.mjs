@@ -9,7 +9,7 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import zlib from 'node:zlib';
-import { launch, siteFile, nextWait, state } from './test/harness.mjs';
+import { launch, siteFile, nextWait } from './test/harness.mjs';
 import { serve } from './serve.mjs';
 
 const site = path.resolve(process.argv[2] || 'build-web/site');

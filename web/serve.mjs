@@ -21,7 +21,7 @@ const COMPRESSIBLE = new Set(['.html', '.js', '.css', '.svg',
   '.webmanifest', '.txt']);
 
 // The file a request names inside the site, or an HTTP status instead.
-export function resolve(top, rawPath) {
+function resolve(top, rawPath) {
   let wanted;
   try {
     wanted = decodeURIComponent(rawPath.split('?')[0]);
