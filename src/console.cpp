@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <charconv>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -20,31 +21,10 @@ bool isBlank(char c)
 
 }  // namespace
 
-ConsoleDevice platformDevice()
-{
-    return ConsoleDevice{
-        nullptr,
-        [](void*, char* buffer, std::int32_t size) {
-            return platform::readInput(buffer, size);
-        },
-        [](void*, const char* data, std::int32_t size) {
-            return platform::writeOutput(data, size);
-        },
-        [](void*, const char* data, std::int32_t size) {
-            platform::writeErrorOutput(data, size);
-        },
-        [](void*) { return platform::inputIsInteractive(); },
-        [](void*) { return platform::waitForKey(); },
-        [](void*) { return platform::canClear(); },
-        [](void*) { return platform::clearWindow(); },
-        [](void*) { return platform::windowWidth(); },
-    };
-}
-
 Console* Console::current_ = nullptr;
 
 Console::Console()
-    : Console(platformDevice())
+    : Console(platform::device())
 {
 }
 
@@ -63,6 +43,14 @@ Console::~Console()
 
 Console& Console::current()
 {
+    if (current_ == nullptr) {
+        constexpr std::string_view kNoConsole =
+            "eskerwyn: the game printed or read with no console made\n";
+        const ConsoleDevice device = platform::device();
+        device.writeError(device.context, kNoConsole.data(),
+                          static_cast<std::int32_t>(kNoConsole.size()));
+        std::abort();
+    }
     return *current_;
 }
 
@@ -167,11 +155,14 @@ void Console::screenBreak()
     platform::KeyWait wait = platform::KeyWait::CannotWait;
     // Nobody waits for a key on a screen that could not be written, nor
     // once the input has ended.
-    if (!closed() && device_.inputIsInteractive(device_.context)) {
+    if (!closed() && !endAfterPending_ &&
+        device_.inputIsInteractive(device_.context)) {
         flush();
         wait = device_.waitForKey(device_.context);
+        // What was typed before the end of input is still played, and the
+        // next read meets the end, as at the end of a pipe.
         if (wait == platform::KeyWait::InputEnded) {
-            inputEnded_ = true;
+            endAfterPending_ = true;
         } else if (wait == platform::KeyWait::Failed) {
             readError_ = errno != 0 ? errno : EIO;
             inputEnded_ = true;
@@ -192,6 +183,9 @@ void Console::screenBreak()
 
 bool Console::fill()
 {
+    if (endAfterPending_) {
+        inputEnded_ = true;
+    }
     if (inputEnded_) {
         return false;
     }
@@ -261,12 +255,13 @@ int Console::close()
     flush();
     int status = 0;
     if (readError_ != 0) {
-        reportError({"eskerwyn: read error: ", platform::errorText(readError_)});
+        reportError({"eskerwyn: read error: ",
+                     device_.errorText(device_.context, readError_)});
         status = 1;
     }
     if (writeError_ != 0) {
-        reportError(
-            {"eskerwyn: write error: ", platform::errorText(writeError_)});
+        reportError({"eskerwyn: write error: ",
+                     device_.errorText(device_.context, writeError_)});
         status = 1;
     }
     return status;

@@ -10,23 +10,6 @@
 #include <initializer_list>
 #include <string_view>
 
-// What a console needs of the system below it: the platform's primitives
-// (platform.h) by default, or a test's.  `context` is handed to each.
-struct ConsoleDevice {
-    void* context;
-    std::int32_t (*read)(void* context, char* buffer, std::int32_t size);
-    bool (*write)(void* context, const char* data, std::int32_t size);
-    void (*writeError)(void* context, const char* data, std::int32_t size);
-    bool (*inputIsInteractive)(void* context);
-    platform::KeyWait (*waitForKey)(void* context);
-    bool (*canClear)(void* context);
-    bool (*clear)(void* context);
-    std::int32_t (*width)(void* context);
-};
-
-// The platform's standard input, output and error, keyboard and window.
-ConsoleDevice platformDevice();
-
 // The game's standard input and output: what was read and not yet taken,
 // what was written and not yet handed to the device, and how both ended.
 // The console helpers below work on the newest Console alive, so make one
@@ -52,6 +35,8 @@ public:
     // One line on standard error, from its parts, in one write.
     void reportError(std::initializer_list<std::string_view> parts);
 
+    // The newest console alive; a print or read before main made one is
+    // a fault in the game, reported and stopped.
     static Console& current();
 
 private:
@@ -71,6 +56,8 @@ private:
     std::int32_t inputAt_ = 0;
     std::int32_t inputEnd_ = 0;
     bool inputEnded_ = false;
+    // A pause met the end of input: the next read that needs more meets it.
+    bool endAfterPending_ = false;
     int readError_ = 0;
 
     char output_[kSize];
@@ -96,6 +83,7 @@ void screenBreak();
 char readChoice();
 // True once a read has met the end of standard input or an error, or a
 // write to standard output has failed: no menu can be answered any more.
+// The end of input met at a pause comes after what is pending.
 bool consoleClosed();
 // Ends the game's use of the console: a read or write that failed is
 // reported on standard error.  The exit status: 0, or 1 after a failure.

@@ -10,9 +10,6 @@
 
 namespace {
 
-constexpr std::int32_t kThroneRow = 0;
-constexpr std::int32_t kThroneColumn = 4;
-
 void showTitleAndPrologue()
 {
     printPassage(passage(narration::kTitleScreen));
@@ -70,8 +67,7 @@ int playGame()
         endLine();
         if (action == 'm' || action == 'M') {
             map.movePC(rooms);
-            if (map.get_pcPosX() == kThroneRow &&
-                map.get_pcPosY() == kThroneColumn) {
+            if (map.here().throne) {
                 endLine();
                 screenBreak();
                 rooms.king();

@@ -4,78 +4,118 @@ namespace keys {
 
 namespace {
 
-constexpr int kEscape = 0x1b;
-// Ctrl-D.  A terminal that stored Ctrl-Ds while it was reading lines
-// hands them over as NUL bytes once a pause turns line reading off.
-constexpr int kEndOfFile = 0x04;
-constexpr int kStoredEndOfFile = 0x00;
-constexpr int kLongestSequence = 32;
+constexpr unsigned char kEscape = 0x1b;
+// Ctrl-D.  A terminal that stored a Ctrl-D while it was reading lines
+// may hand it over as a NUL byte once a pause turns line reading off.
+constexpr unsigned char kEndOfFile = 0x04;
+constexpr unsigned char kStoredEndOfFile = 0x00;
 
-bool isUtf8Lead(int byte)
+bool isContinuation(unsigned char byte)
 {
-    return byte >= 0xc0 && byte <= 0xf7;
+    return (byte & 0xc0) == 0x80;
 }
 
-int more(const ByteSource& source)
+// How many bytes a UTF-8 letter that starts with `lead` has; 0 for a byte
+// that starts none (a continuation byte, or one no valid letter uses).
+std::int32_t utf8Length(unsigned char lead)
 {
-    return source.next(source.context, false);
+    if (lead >= 0xc2 && lead <= 0xdf) {
+        return 2;
+    }
+    if (lead >= 0xe0 && lead <= 0xef) {
+        return 3;
+    }
+    if (lead >= 0xf0 && lead <= 0xf4) {
+        return 4;
+    }
+    return 0;
 }
 
-// The rest of a UTF-8 letter whose first byte was `lead`.
-void takeUtf8Tail(const ByteSource& source, int lead)
+Key pressed(std::int32_t length)
 {
-    int tail = lead >= 0xf0 ? 3 : lead >= 0xe0 ? 2 : 1;
-    while (tail-- > 0) {
-        const int byte = more(source);
-        if (byte < 0 || (byte & 0xc0) != 0x80) {
-            return;
+    return Key{Kind::Pressed, length};
+}
+
+// A UTF-8 letter from `at`: the whole letter, or its longest valid start,
+// a bad byte being a key by itself; the byte that broke it stays.
+Key utf8Letter(const unsigned char* bytes, std::int32_t size, std::int32_t at,
+               bool complete)
+{
+    const std::int32_t length = utf8Length(bytes[at]);
+    if (length == 0) {
+        return pressed(at + 1);
+    }
+    std::int32_t end = at + 1;
+    while (end < at + length) {
+        if (end == size) {
+            return complete ? pressed(end) : Key{Kind::Incomplete, end};
+        }
+        if (!isContinuation(bytes[end])) {
+            return pressed(end);
+        }
+        ++end;
+    }
+    return pressed(end);
+}
+
+// ESC [ parameters final, ESC [ [ x (the Linux console's F1 to F5), ESC O
+// x, or ESC and one other key (Alt and a key, a letter of several bytes
+// too); an ESC before anything else is a key by itself.
+Key escapeSequence(const unsigned char* bytes, std::int32_t size,
+                   bool complete)
+{
+    const Key cut = complete ? pressed(size) : Key{Kind::Incomplete, size};
+    if (size == 1) {
+        return cut;
+    }
+    const unsigned char second = bytes[1];
+    if (second == 'O') {
+        return size >= 3 ? pressed(3) : cut;
+    }
+    if (second != '[') {
+        if (utf8Length(second) > 0) {
+            return utf8Letter(bytes, size, 1, complete);
+        }
+        return second >= 0x20 && second < 0x7f ? pressed(2) : pressed(1);
+    }
+    if (size >= 3 && bytes[2] == '[') {
+        return size >= 4 ? pressed(4) : cut;
+    }
+    // Parameters and intermediates (0x20 to 0x3F) up to a final byte
+    // (0x40 to 0x7E); any other byte ends the sequence and stays.
+    for (std::int32_t at = 2; at < size; ++at) {
+        const unsigned char byte = bytes[at];
+        if (at + 1 == kLongestKey || (byte >= 0x40 && byte < 0x7f)) {
+            return pressed(at + 1);
+        }
+        if (byte < 0x20 || byte >= 0x7f) {
+            return pressed(at);
         }
     }
-}
-
-// ESC [ ... final, ESC [ [ x (the Linux console's F1 to F5), ESC O x, or
-// ESC and one other key (Alt and a key, a letter of several bytes too).
-void takeEscapeSequence(const ByteSource& source)
-{
-    int byte = more(source);
-    if (byte == '[') {
-        byte = more(source);
-        if (byte == '[') {
-            more(source);
-            return;
-        }
-        // Parameters and intermediates (0x20 to 0x3F) up to the final
-        // byte; anything else, or too long a sequence, ends it too, so
-        // that a stream of stray bytes cannot hold the pause.
-        int length = 0;
-        while (byte >= 0x20 && byte < 0x40 && ++length < kLongestSequence) {
-            byte = more(source);
-        }
-    } else if (byte == 'O') {
-        more(source);
-    } else if (isUtf8Lead(byte)) {
-        takeUtf8Tail(source, byte);
-    }
+    return cut;
 }
 
 }  // namespace
 
-Key readKey(const ByteSource& source)
+Key decode(const unsigned char* bytes, std::int32_t size, bool complete)
 {
-    const int first = source.next(source.context, true);
-    if (first == kInputFailed) {
-        return Key::Failed;
+    if (size > kLongestKey) {
+        size = kLongestKey;
     }
-    if (first == kInputEnded || first == kEndOfFile ||
-        first == kStoredEndOfFile) {
-        return Key::InputEnded;
+    if (size <= 0) {
+        return Key{complete ? Kind::InputEnded : Kind::Incomplete, 0};
+    }
+    const unsigned char first = bytes[0];
+    if (first == kEndOfFile || first == kStoredEndOfFile) {
+        return Key{Kind::InputEnded, 1};
     }
     if (first == kEscape) {
-        takeEscapeSequence(source);
-    } else if (isUtf8Lead(first)) {
-        takeUtf8Tail(source, first);
+        return escapeSequence(bytes, size, complete);
     }
-    return Key::Pressed;
+    if (first >= 0x80) {
+        return utf8Letter(bytes, size, 0, complete);
+    }
+    return pressed(1);
 }
 
 }  // namespace keys

@@ -1,6 +1,8 @@
 // A terminal's bytes as whole keys: what one press at a pause sends, be it
 // a letter, a UTF-8 letter, an escape sequence or Alt and a key.  Pure:
-// the bytes come from a source, so the decoding can be tested on tables.
+// the caller gathers the bytes, this says how many of them are the first
+// key, so the decoding can be tested on tables and what a key did not use
+// stays for whatever reads next.
 #ifndef ESKERWYN_KEYS_H
 #define ESKERWYN_KEYS_H
 
@@ -8,26 +10,25 @@
 
 namespace keys {
 
-// What a source gives besides a byte (0 to 255).
-constexpr int kNoByte = -1;       // none came within the straggle time
-constexpr int kInputEnded = -2;   // the end of input
-constexpr int kInputFailed = -3;  // the read failed
+// The longest key taken whole; a longer escape sequence is cut there, so
+// that a stream of stray bytes cannot hold a pause.
+constexpr std::int32_t kLongestKey = 32;
 
-// The bytes of one key.  `next` waits for ever when `first` (the key's
-// first byte), otherwise at most the time a key's bytes may straggle.
-struct ByteSource {
-    void* context;
-    int (*next)(void* context, bool first);
-};
-
-enum class Key {
+enum class Kind {
     Pressed,
-    InputEnded,  // Ctrl-D, or the end of input itself
-    Failed,
+    InputEnded,  // Ctrl-D, or a Ctrl-D the terminal stored as a NUL
+    Incomplete,  // the bytes so far may begin a longer key: wait for more
 };
 
-// Takes exactly one key's bytes from the source.
-Key readKey(const ByteSource& source);
+struct Key {
+    Kind kind;
+    std::int32_t length;  // the key's bytes, from the first
+};
+
+// The first key of `bytes`.  `complete` says that no more bytes will come
+// in time: a key cut short is then taken as it stands.  Never Incomplete
+// when `complete`, and never longer than kLongestKey or `size`.
+Key decode(const unsigned char* bytes, std::int32_t size, bool complete);
 
 }  // namespace keys
 

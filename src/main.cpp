@@ -27,6 +27,37 @@ bool isOption(const char* argument)
            std::strcmp(argument, "--version") == 0;
 }
 
+// The argument as it can be shown: printable ASCII as it is, a quote and
+// a backslash behind a backslash, every other byte as a backslash and
+// three octal digits, so that no byte of it can work on the terminal.
+// Cut at `size`, never inside an escape.
+std::string_view quoted(std::string_view argument, char* out, std::size_t size)
+{
+    std::size_t n = 0;
+    for (char c : argument) {
+        const auto byte = static_cast<unsigned char>(c);
+        const bool plain = byte >= 0x20 && byte < 0x7f;
+        const std::size_t needed = plain && c != '\\' && c != '\'' ? 1
+                                   : plain                         ? 2
+                                                                   : 4;
+        if (n + needed > size) {
+            break;
+        }
+        if (needed == 1) {
+            out[n++] = c;
+        } else if (needed == 2) {
+            out[n++] = '\\';
+            out[n++] = c;
+        } else {
+            out[n++] = '\\';
+            out[n++] = static_cast<char>('0' + (byte >> 6));
+            out[n++] = static_cast<char>('0' + ((byte >> 3) & 7));
+            out[n++] = static_cast<char>('0' + (byte & 7));
+        }
+    }
+    return std::string_view(out, n);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -49,8 +80,9 @@ int main(int argc, char** argv)
     while (unknown < argc - 1 && isOption(argv[unknown])) {
         ++unknown;
     }
-    console.reportError(
-        {"eskerwyn: unrecognized argument '", argv[unknown], "'"});
+    char shown[400];
+    console.reportError({"eskerwyn: unrecognized argument '",
+                         quoted(argv[unknown], shown, sizeof shown), "'"});
     console.reportError({"Try 'eskerwyn --help' for more information."});
     return kUsageError;
 }

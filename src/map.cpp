@@ -5,10 +5,26 @@
 
 namespace {
 
-bool isAt(const Map& map, std::int32_t row, std::int32_t column)
-{
-    return map.pcPosX == row && map.pcPosY == column;
-}
+// The kinds of cell: what is in it, and how it is met.
+constexpr Cell kOpen{false, nullptr, nullptr, false};
+constexpr Cell kWall{true, nullptr, nullptr, false};
+constexpr Cell kChest{false, &Box::key, nullptr, false};
+constexpr Cell kDoor{false, &Box::damsel, nullptr, false};
+constexpr Cell kGoblin{false, &Box::gobliiin, &Map::gobliiinEncountered,
+                       false};
+constexpr Cell kMinotaur{false, &Box::minitaur, &Map::minitaurEncountered,
+                         false};
+constexpr Cell kBlackKnight{false, &Box::blackKnight,
+                            &Map::blackKnightEncountered, false};
+constexpr Cell kThrone{false, nullptr, nullptr, true};
+
+// The labyrinth, by rows from the south (the player starts in its west
+// corner); in each row the columns from the west.
+constexpr Cell kLabyrinth[kRows][kColumns] = {
+    {kOpen, kOpen, kWall, kBlackKnight, kThrone},
+    {kOpen, kGoblin, kWall, kOpen, kWall},
+    {kChest, kOpen, kMinotaur, kOpen, kDoor},
+};
 
 void closeAmbush()
 {
@@ -17,6 +33,11 @@ void closeAmbush()
 }
 
 }  // namespace
+
+const Cell& cellAt(std::int32_t row, std::int32_t column)
+{
+    return kLabyrinth[row][column];
+}
 
 void Map::gameStart()
 {
@@ -72,16 +93,17 @@ void Map::movePC(Box& /*rooms*/)
     print("Which way do you go?  (N)orth  (S)outh  (E)ast  (W)est  or  "
           "(C)ancel:  ");
     char direction = readChoice();
-    if ((direction == 'n' || direction == 'N') && pcPosX >= 0 && pcPosX <= 1) {
+    if ((direction == 'n' || direction == 'N') && pcPosX >= 0 &&
+        pcPosX <= kRows - 2) {
         ++pcPosX;
     } else if ((direction == 's' || direction == 'S') && pcPosX >= 1 &&
-               pcPosX <= 2) {
+               pcPosX <= kRows - 1) {
         --pcPosX;
     } else if ((direction == 'e' || direction == 'E') && pcPosY >= 0 &&
-               pcPosY <= 3) {
+               pcPosY <= kColumns - 2) {
         ++pcPosY;
     } else if ((direction == 'w' || direction == 'W') && pcPosY >= 1 &&
-               pcPosY <= 4) {
+               pcPosY <= kColumns - 1) {
         --pcPosY;
     } else if (direction == 'c' || direction == 'C') {
         // Cancel: stay put.
@@ -94,7 +116,7 @@ void Map::movePC(Box& /*rooms*/)
 
 void Map::wallCheck()
 {
-    if (isAt(*this, 0, 2) || isAt(*this, 1, 2) || isAt(*this, 1, 4)) {
+    if (here().wall) {
         pcWall();
     }
 }
@@ -109,18 +131,16 @@ void Map::pcWall()
     pcPosY = ptrY;
 }
 
+const Cell& Map::here() const
+{
+    return cellAt(get_pcPosX(), get_pcPosY());
+}
+
 void Map::look(Box& rooms)
 {
-    if (isAt(*this, 2, 0)) {
-        rooms.key();
-    } else if (isAt(*this, 2, 4)) {
-        rooms.damsel();
-    } else if (isAt(*this, 1, 1)) {
-        rooms.gobliiin();
-    } else if (isAt(*this, 2, 2)) {
-        rooms.minitaur();
-    } else if (isAt(*this, 0, 3)) {
-        rooms.blackKnight();
+    const Cell& cell = here();
+    if (cell.scene != nullptr) {
+        (rooms.*cell.scene)();
     } else {
         printLine("You find nothing.");
     }
@@ -128,17 +148,10 @@ void Map::look(Box& rooms)
 
 void Map::enemyCheck(Box& rooms)
 {
-    if (isAt(*this, 1, 1) && !gobliiinEncountered) {
-        rooms.gobliiin();
-        gobliiinEncountered = true;
-        closeAmbush();
-    } else if (isAt(*this, 2, 2) && !minitaurEncountered) {
-        rooms.minitaur();
-        minitaurEncountered = true;
-        closeAmbush();
-    } else if (isAt(*this, 0, 3) && !blackKnightEncountered) {
-        rooms.blackKnight();
-        blackKnightEncountered = true;
+    const Cell& cell = here();
+    if (cell.ambush != nullptr && !(this->*cell.ambush)) {
+        (rooms.*cell.scene)();
+        this->*cell.ambush = true;
         closeAmbush();
     }
 }

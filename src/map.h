@@ -6,6 +6,26 @@
 #include <cstdint>
 
 class Box;
+class Map;
+
+// What one cell of the labyrinth is: a wall, the scene Look plays there
+// (none: nothing is found), the flag of the creature's ambush that fires
+// the first time a turn begins there (none: no creature), and whether it
+// is the throne room, whose finale ends the game.
+struct Cell {
+    bool wall;
+    void (Box::*scene)();
+    bool Map::*ambush;
+    bool throne;
+};
+
+// The labyrinth's size: rows 0 (south) to 2 (north), columns 0 (west) to
+// 4 (east).
+constexpr std::int32_t kRows = 3;
+constexpr std::int32_t kColumns = 5;
+
+// The cell at (row, column), which must lie inside the labyrinth.
+const Cell& cellAt(std::int32_t row, std::int32_t column);
 
 // A plain record: its start state comes from gameStart, not a constructor.
 class Map {
@@ -26,6 +46,9 @@ public:
     void movePC(Box& rooms);
     void wallCheck();
     void pcWall();
+
+    // The player's cell.
+    const Cell& here() const;
 
     // The scene of the player's cell, or that there is nothing.
     void look(Box& rooms);

@@ -1,8 +1,8 @@
 // What differs between a terminal, a Windows console and a web page: the
 // primitives below the game's console.  The game was written for a console
 // whose command interpreter had "pause" and "CLS"; the console (console.h)
-// builds its pause and clear from these, one implementation per system.
-// Nothing here calls back into the console.
+// builds its pause and clear from these.  Each system gives one table of
+// them, made in one place; nothing in a table calls back into the console.
 #ifndef ESKERWYN_PLATFORM_H
 #define ESKERWYN_PLATFORM_H
 
@@ -18,43 +18,47 @@ enum class KeyWait {
     Failed,      // the read failed, with errno set
 };
 
-// Waits for one key without echo and without Enter, where input is
-// interactive.  Characters the game has already read from standard input
-// stay where they are.
-KeyWait waitForKey();
+}  // namespace platform
 
-// Whether the window can be emptied (a terminal that takes escape
-// sequences, a console, the page).
-bool canClear();
-// Empties the window and puts the cursor top left; false, with errno
-// set, when the output failed.
-bool clearWindow();
+// What a console needs of the system below it.  `context` is handed to
+// each primitive; a test makes its own table over strings.
+struct ConsoleDevice {
+    void* context;
+    // Up to `size` bytes of standard input.  At a terminal it never reads
+    // past the end of the current line: what was typed after it stays for
+    // the pause or the prompt it was typed for.  0 at the end of input;
+    // -1 when the read failed, with errno set.
+    std::int32_t (*read)(void* context, char* buffer, std::int32_t size);
+    // Writes all of it to standard output; false, with errno set, when it
+    // could not.
+    bool (*write)(void* context, const char* data, std::int32_t size);
+    // Writes all of it to standard error; failures are ignored, as there
+    // is nowhere left to report them.
+    void (*writeError)(void* context, const char* data, std::int32_t size);
+    // Whether standard input is a keyboard the player types at: a pause
+    // can wait on it, and what is typed is echoed, so that the Enter takes
+    // the cursor back to the first column.
+    bool (*inputIsInteractive)(void* context);
+    // Waits for one key without echo and without Enter, where input is
+    // interactive.  What the console has already read stays where it is.
+    platform::KeyWait (*waitForKey)(void* context);
+    // Whether the window can be emptied (a terminal that takes escape
+    // sequences, a console, the page).
+    bool (*canClear)(void* context);
+    // Empties the window and puts the cursor top left; false, with errno
+    // set, when the output failed.
+    bool (*clear)(void* context);
+    // The window's width in columns; 0 when unknown or not a window.
+    std::int32_t (*width)(void* context);
+    // The system's words for an error number, for the report on standard
+    // error.
+    const char* (*errorText)(void* context, int error);
+};
 
-// Up to `size` bytes of standard input.  At a terminal it never reads past
-// the end of the current line: what was typed after it stays for the pause
-// or the prompt it was typed for.  0 at the end of input; -1 when the read
-// failed, with errno set.
-std::int32_t readInput(char* buffer, std::int32_t size);
+namespace platform {
 
-// Whether standard input is a keyboard the player types at: a pause can
-// wait on it, and what is typed is echoed, so that the Enter takes the
-// cursor back to the first column.  Asked once, at the first need.
-bool inputIsInteractive();
-
-// Writes all of it to standard output; false, with errno set, when it
-// could not.
-bool writeOutput(const char* data, std::int32_t size);
-
-// Writes all of it to standard error; failures are ignored, as there is
-// nowhere left to report them.
-void writeErrorOutput(const char* data, std::int32_t size);
-
-// The system's words for an error number, for the report on standard
-// error.
-const char* errorText(int error);
-
-// The window's width in columns; 0 when unknown or not a window.
-std::int32_t windowWidth();
+// This system's standard input, output and error, keyboard and window.
+ConsoleDevice device();
 
 }  // namespace platform
 

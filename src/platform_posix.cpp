@@ -26,35 +26,81 @@ constexpr std::string_view kClearScreen = "\x1b[H\x1b[2J";
 // How long the bytes of one key (an arrow's ESC [ A) may straggle.
 constexpr int kKeyByteTimeoutMs = 100;
 
-// The one owner of the terminal: its settings, and what standard input
-// and output were found to be.  It lives in static storage, set up by no
-// constructor, because the signal handlers below must reach it; what they
-// touch is safe from a handler.
+// A Ctrl-D that a terminal reading lines hands over as a byte: one typed
+// while a pause had line reading off, and read once it was back on.
+constexpr char kEndOfFile = 0x04;
+
+// Every call that a signal may interrupt is tried again: a signal never
+// counts as the end of input or a failed write.
+template <typename Call> auto retryInterrupted(Call call)
+{
+    decltype(call()) result;
+    do {
+        result = call();
+    } while (result < 0 && errno == EINTR);
+    return result;
+}
+
+// A read or write on a descriptor that may have been left non-blocking
+// (by a parent that crashed, say): where it would block, wait until it
+// can go on, as on a blocking one.
+template <typename Call> ssize_t onDescriptor(int fd, short events, Call call)
+{
+    while (true) {
+        const ssize_t result = retryInterrupted(call);
+        if (result >= 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) {
+            return result;
+        }
+        pollfd ready{fd, events, 0};
+        if (retryInterrupted([&] { return poll(&ready, 1, -1); }) < 0) {
+            return -1;
+        }
+    }
+}
+
+// The one owner of the terminal: its settings, what standard input and
+// output were found to be, and what the player typed ahead.  It lives in
+// static storage, set up by no constructor, because the signal handlers
+// below must reach it; what they touch is safe from a handler.
 class Terminal {
 public:
     // Whether standard input and output are terminals, and whether the
     // output can take escape sequences, is asked once, at the first need.
     void probe();
     bool inputIsTerminal() const { return inputIsTerminal_; }
-    bool outputIsTerminal() const { return outputIsTerminal_; }
     bool canClear() const { return canClear_; }
     std::int32_t windowWidth();
     void noteResize() { resized_ = 1; }
 
-    // Canonical mode and echo off, one byte at a time; nothing else is
-    // changed and no typed-ahead input is discarded.
-    bool enterKeyMode();
-    void leaveKeyMode();
+    platform::KeyWait waitForKey();
+    std::int32_t readLine(char* buffer, std::int32_t size);
+
     // Puts back the settings found at the first pause.  Safe to call
     // twice, and from a signal handler.
     void restore();
-    // After a stop and continue, a pause still in progress needs its mode
-    // back.
+    // A pause still in progress takes up its mode again: after a stop and
+    // continue, or after a stop that could not stop.
     void resumeKeyMode();
 
 private:
     bool saveOnce();
     termios keyMode() const;
+    // Canonical mode and echo off, one byte at a time; nothing else is
+    // changed and no typed-ahead input is discarded.
+    bool enterKeyMode();
+    void leaveKeyMode();
+
+    // Takes the lines the player has finished typing while the terminal
+    // still reads lines: a Ctrl-D among them is then still the end of
+    // input, where turning line reading off would make it nothing.
+    void takeTypedAhead();
+    // One byte of a key: the typed-ahead ones first, then the terminal's
+    // within the time (a negative time waits for ever).  -1 when none
+    // came in time, -2 at the end of input, -3 when the read failed.
+    int nextKeyByte(int timeoutMs);
+    // Bytes a key did not use go back before the typed-ahead ones.
+    void giveBack(const unsigned char* bytes, std::int32_t count);
+    std::int32_t handOverLine(char* buffer, std::int32_t size);
 
     termios saved_{};
     volatile std::sig_atomic_t haveSaved_ = 0;
@@ -66,11 +112,35 @@ private:
     bool outputIsTerminal_ = false;
     bool canClear_ = false;
     std::int32_t width_ = 0;
+
+    static constexpr std::int32_t kAheadSize = 4096;
+    unsigned char ahead_[kAheadSize];
+    std::int32_t aheadAt_ = 0;
+    std::int32_t aheadEnd_ = 0;
+    // The typed-ahead bytes end in an end of input.
+    bool endAhead_ = false;
 };
 
 Terminal terminal;
 
-constexpr int kEndingSignals[] = {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGPIPE};
+constexpr int kNoByte = -1;
+constexpr int kInputEnded = -2;
+constexpr int kInputFailed = -3;
+
+// Every signal whose default action ends the game, and that can be
+// caught, hands the terminal back first.  A broken pipe and a file too
+// large are not among them: those writes fail and are reported.
+constexpr int kEndingSignals[] = {
+    SIGHUP,    SIGINT,  SIGQUIT, SIGILL,  SIGTRAP, SIGABRT,
+    SIGBUS,    SIGFPE,  SIGUSR1, SIGSEGV, SIGUSR2, SIGALRM,
+    SIGTERM,   SIGXCPU, SIGPROF, SIGSYS,  SIGPOLL, SIGVTALRM,
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+};
 
 void restoreAtExit()
 {
@@ -102,7 +172,8 @@ void install(int signal, void (*handler)(int))
     sigaction(signal, &action, nullptr);
 }
 
-// The terminal first, then the signal does what it always does.
+// The terminal first, then the signal does what it always does, so that
+// the exit status still names it.
 void onEndingSignal(int signal)
 {
     terminal.restore();
@@ -111,7 +182,10 @@ void onEndingSignal(int signal)
     raise(signal);
 }
 
-// Ctrl-Z: hand the shell a normal terminal, then stop.
+// Ctrl-Z: hand the shell a normal terminal, then stop.  Where nothing can
+// stop the game (no shell with job control above it: the process group is
+// orphaned and the stop is discarded), it goes on at once, and a pause
+// must have its mode back.
 void onStop(int signal)
 {
     const int savedErrno = errno;
@@ -120,6 +194,7 @@ void onStop(int signal)
     unblock(signal);
     raise(signal);
     install(signal, onStop);
+    terminal.resumeKeyMode();
     errno = savedErrno;
 }
 
@@ -136,15 +211,16 @@ void onResize(int)
     terminal.noteResize();
 }
 
-// Signals ignored when the game started (nohup, a background job) stay
-// ignored.
-void installUnlessIgnored(int signal, void (*handler)(int))
+// Only a signal left at its default is taken over: one ignored when the
+// game started (nohup, a background job) stays ignored, and one that a
+// tool has a handler for (a sanitizer's) keeps it.
+void installOverDefault(int signal, void (*handler)(int))
 {
     struct sigaction old {};
-    if (sigaction(signal, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) {
-        return;
+    if (sigaction(signal, nullptr, &old) == 0 && old.sa_handler == SIG_DFL &&
+        (old.sa_flags & SA_SIGINFO) == 0) {
+        install(signal, handler);
     }
-    install(signal, handler);
 }
 
 void Terminal::probe()
@@ -161,7 +237,12 @@ void Terminal::probe()
     canClear_ = outputIsTerminal_ && type != nullptr && *type != '\0' &&
                 std::strcmp(type, "dumb") != 0;
     if (outputIsTerminal_) {
-        installUnlessIgnored(SIGWINCH, onResize);
+        installOverDefault(SIGWINCH, onResize);
+    }
+    // Settings saved and handlers in place before the first prompt shows,
+    // so that a pause turns echo off as soon as it can once it is seen.
+    if (inputIsTerminal_) {
+        saveOnce();
     }
 }
 
@@ -193,9 +274,12 @@ bool Terminal::saveOnce()
     haveSaved_ = 1;
     std::atexit(restoreAtExit);
     for (int signal : kEndingSignals) {
-        installUnlessIgnored(signal, onEndingSignal);
+        installOverDefault(signal, onEndingSignal);
     }
-    installUnlessIgnored(SIGTSTP, onStop);
+    for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) {
+        installOverDefault(signal, onEndingSignal);
+    }
+    installOverDefault(SIGTSTP, onStop);
     install(SIGCONT, onContinue);
     return true;
 }
@@ -245,104 +329,135 @@ void Terminal::restore()
     }
 }
 
-// Every call that a signal may interrupt is tried again: a signal never
-// counts as the end of input or a failed write.
-template <typename Call> auto retryInterrupted(Call call)
+void Terminal::takeTypedAhead()
 {
-    decltype(call()) result;
-    do {
-        result = call();
-    } while (result < 0 && errno == EINTR);
-    return result;
+    if (aheadAt_ == aheadEnd_) {
+        aheadAt_ = aheadEnd_ = 0;
+    }
+    while (!endAhead_ && aheadEnd_ < kAheadSize) {
+        pollfd input{STDIN_FILENO, POLLIN, 0};
+        if (retryInterrupted([&] { return poll(&input, 1, 0); }) <= 0 ||
+            (input.revents & POLLIN) == 0) {
+            return;
+        }
+        const ssize_t got = retryInterrupted([&] {
+            return read(STDIN_FILENO, ahead_ + aheadEnd_,
+                        static_cast<std::size_t>(kAheadSize - aheadEnd_));
+        });
+        if (got < 0) {
+            return;  // the read that waits for the key will tell
+        }
+        if (got == 0) {
+            endAhead_ = true;
+        }
+        aheadEnd_ += static_cast<std::int32_t>(got);
+    }
 }
 
-// One byte from the terminal, or keys::kNoByte when none came within the
-// timeout (a negative timeout waits for ever).
-int readByte(int timeoutMs)
+int Terminal::nextKeyByte(int timeoutMs)
 {
+    if (aheadAt_ < aheadEnd_) {
+        return ahead_[aheadAt_++];
+    }
+    if (endAhead_) {
+        // Only a key's first byte meets it: a key cut short ends first.
+        if (timeoutMs >= 0) {
+            return kNoByte;
+        }
+        endAhead_ = false;
+        return kInputEnded;
+    }
     if (timeoutMs >= 0) {
         pollfd input{STDIN_FILENO, POLLIN, 0};
         const int ready =
             retryInterrupted([&] { return poll(&input, 1, timeoutMs); });
         if (ready == 0) {
-            return keys::kNoByte;
+            return kNoByte;
         }
         if (ready < 0) {
-            return keys::kInputFailed;
+            return kInputFailed;
         }
     }
     unsigned char byte = 0;
-    const ssize_t got =
-        retryInterrupted([&] { return read(STDIN_FILENO, &byte, 1); });
+    const ssize_t got = onDescriptor(
+        STDIN_FILENO, POLLIN, [&] { return read(STDIN_FILENO, &byte, 1); });
     if (got == 0) {
-        return keys::kInputEnded;
+        return kInputEnded;
     }
-    return got == 1 ? byte : keys::kInputFailed;
+    return got == 1 ? byte : kInputFailed;
 }
 
-int nextKeyByte(void*, bool first)
+void Terminal::giveBack(const unsigned char* bytes, std::int32_t count)
 {
-    return readByte(first ? -1 : kKeyByteTimeoutMs);
-}
-
-}  // namespace
-
-namespace platform {
-
-KeyWait waitForKey()
-{
-    terminal.probe();
-    if (!terminal.inputIsTerminal() || !terminal.enterKeyMode()) {
-        return KeyWait::CannotWait;
+    if (count <= 0) {
+        return;
     }
-    const keys::Key key =
-        keys::readKey(keys::ByteSource{nullptr, nextKeyByte});
-    const int readErrno = errno;
-    terminal.leaveKeyMode();
-    errno = readErrno;
-    switch (key) {
-    case keys::Key::InputEnded:
-        return KeyWait::InputEnded;
-    case keys::Key::Failed:
-        return KeyWait::Failed;
-    case keys::Key::Pressed:
-        break;
+    if (aheadAt_ < count) {
+        const std::int32_t keep = aheadEnd_ - aheadAt_;
+        std::memmove(ahead_ + count, ahead_ + aheadAt_,
+                     static_cast<std::size_t>(keep));
+        aheadAt_ = count;
+        aheadEnd_ = count + keep;
     }
-    return KeyWait::Pressed;
+    aheadAt_ -= count;
+    std::memmove(ahead_ + aheadAt_, bytes, static_cast<std::size_t>(count));
 }
 
-bool canClear()
+platform::KeyWait Terminal::waitForKey()
 {
-    terminal.probe();
-    return terminal.canClear();
-}
-
-bool clearWindow()
-{
-    return writeOutput(kClearScreen.data(),
-                       static_cast<std::int32_t>(kClearScreen.size()));
-}
-
-std::int32_t readInput(char* buffer, std::int32_t size)
-{
-    terminal.probe();
-    if (!terminal.inputIsTerminal()) {
-        return static_cast<std::int32_t>(retryInterrupted([&] {
-            return read(STDIN_FILENO, buffer, static_cast<std::size_t>(size));
-        }));
+    probe();
+    if (!inputIsTerminal_) {
+        return platform::KeyWait::CannotWait;
     }
-    // A byte at a time up to the line end: bytes typed beyond it belong
-    // to whatever comes next, a pause above all.
-    std::int32_t got = 0;
-    while (got < size) {
-        const int byte = readByte(-1);
-        if (byte == keys::kInputEnded) {
+    takeTypedAhead();
+    if (!enterKeyMode()) {
+        return platform::KeyWait::CannotWait;
+    }
+    unsigned char bytes[keys::kLongestKey];
+    std::int32_t count = 0;
+    keys::Key key{keys::Kind::Incomplete, 0};
+    int failure = 0;
+    while (key.kind == keys::Kind::Incomplete) {
+        const int byte = nextKeyByte(count == 0 ? -1 : kKeyByteTimeoutMs);
+        if (byte >= 0) {
+            bytes[count++] = static_cast<unsigned char>(byte);
+            key = keys::decode(bytes, count, count == keys::kLongestKey);
+        } else if (count > 0) {
+            // A key cut short is taken as it stands.
+            key = keys::decode(bytes, count, true);
+        } else if (byte == kInputEnded) {
+            key = keys::Key{keys::Kind::InputEnded, 0};
+        } else {
+            failure = errno != 0 ? errno : EIO;
             break;
         }
-        if (byte == keys::kInputFailed) {
-            return got > 0 ? got : -1;
+    }
+    leaveKeyMode();
+    if (failure != 0) {
+        errno = failure;
+        return platform::KeyWait::Failed;
+    }
+    giveBack(bytes + key.length, count - key.length);
+    return key.kind == keys::Kind::InputEnded ? platform::KeyWait::InputEnded
+                                              : platform::KeyWait::Pressed;
+}
+
+// The typed-ahead bytes up to and with the first line end; a Ctrl-D byte
+// among them ends the input there.
+std::int32_t Terminal::handOverLine(char* buffer, std::int32_t size)
+{
+    std::int32_t got = 0;
+    while (got < size && aheadAt_ < aheadEnd_) {
+        const char byte = static_cast<char>(ahead_[aheadAt_]);
+        if (byte == kEndOfFile) {
+            ++aheadAt_;
+            // Whatever followed it was typed after the end of input.
+            aheadAt_ = aheadEnd_ = 0;
+            endAhead_ = true;
+            break;
         }
-        buffer[got++] = static_cast<char>(byte);
+        buffer[got++] = byte;
+        ++aheadAt_;
         if (byte == '\n') {
             break;
         }
@@ -350,20 +465,38 @@ std::int32_t readInput(char* buffer, std::int32_t size)
     return got;
 }
 
-bool inputIsInteractive()
+std::int32_t Terminal::readLine(char* buffer, std::int32_t size)
 {
-    terminal.probe();
-    return terminal.inputIsTerminal();
+    if (aheadAt_ == aheadEnd_ && !endAhead_) {
+        // A terminal reading lines hands over one line at a time; but what
+        // was typed while a pause had line reading off comes as one, so the
+        // part after its first line end waits with the typed-ahead bytes.
+        aheadAt_ = 0;
+        const ssize_t got = onDescriptor(STDIN_FILENO, POLLIN, [&] {
+            return read(STDIN_FILENO, ahead_, sizeof ahead_);
+        });
+        if (got < 0) {
+            aheadEnd_ = 0;
+            return -1;
+        }
+        aheadEnd_ = static_cast<std::int32_t>(got);
+        if (got == 0) {
+            return 0;
+        }
+    }
+    const std::int32_t got = handOverLine(buffer, size);
+    if (got == 0 && endAhead_) {
+        endAhead_ = false;
+    }
+    return got;
 }
-
-namespace {
 
 bool writeAll(int fd, const char* data, std::int32_t size)
 {
     auto left = static_cast<std::size_t>(size);
     while (left > 0) {
         const ssize_t done =
-            retryInterrupted([&] { return write(fd, data, left); });
+            onDescriptor(fd, POLLOUT, [&] { return write(fd, data, left); });
         if (done <= 0) {
             if (done == 0) {
                 errno = EIO;
@@ -376,26 +509,77 @@ bool writeAll(int fd, const char* data, std::int32_t size)
     return true;
 }
 
-}  // namespace
+std::int32_t readInput(void*, char* buffer, std::int32_t size)
+{
+    terminal.probe();
+    if (terminal.inputIsTerminal()) {
+        return terminal.readLine(buffer, size);
+    }
+    return static_cast<std::int32_t>(onDescriptor(STDIN_FILENO, POLLIN, [&] {
+        return read(STDIN_FILENO, buffer, static_cast<std::size_t>(size));
+    }));
+}
 
-bool writeOutput(const char* data, std::int32_t size)
+bool writeOutput(void*, const char* data, std::int32_t size)
 {
     return writeAll(STDOUT_FILENO, data, size);
 }
 
-void writeErrorOutput(const char* data, std::int32_t size)
+void writeErrorOutput(void*, const char* data, std::int32_t size)
 {
     writeAll(STDERR_FILENO, data, size);
 }
 
-const char* errorText(int error)
+bool inputIsInteractive(void*)
+{
+    terminal.probe();
+    return terminal.inputIsTerminal();
+}
+
+platform::KeyWait waitForKey(void*)
+{
+    return terminal.waitForKey();
+}
+
+bool canClear(void*)
+{
+    terminal.probe();
+    return terminal.canClear();
+}
+
+bool clearWindow(void* context)
+{
+    return writeOutput(context, kClearScreen.data(),
+                       static_cast<std::int32_t>(kClearScreen.size()));
+}
+
+std::int32_t windowWidth(void*)
+{
+    return terminal.windowWidth();
+}
+
+const char* errorText(void*, int error)
 {
     return std::strerror(error);
 }
 
-std::int32_t windowWidth()
+}  // namespace
+
+namespace platform {
+
+ConsoleDevice device()
 {
-    return terminal.windowWidth();
+    // A reader that went away, or a file grown to its limit, makes the
+    // write fail, which the game reports, where the signals would end it
+    // without a word.
+    std::signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGXFSZ, SIG_IGN);
+    return ConsoleDevice{
+        nullptr,          readInput,          writeOutput,
+        writeErrorOutput, inputIsInteractive, waitForKey,
+        canClear,         clearWindow,        windowWidth,
+        errorText,
+    };
 }
 
 }  // namespace platform

@@ -1,17 +1,12 @@
 // The page's keyboard, window, reads and writes.  The page (web/) owns
 // what a terminal owns: drawing, line editing and keys.  A read or a wait
 // for a key waits for the page with Asyncify while the browser goes on.
+// What the page gives the game is written once, in web/site/contract.js.
 #include "platform.h"
-
-#include <string_view>
 
 #include <emscripten.h>
 
 namespace {
-
-// The page starts a new screen on this, as a terminal clears on it:
-// ESC [ H  moves the cursor to the top-left corner; ESC [ 2 J  erases all.
-constexpr std::string_view kClearScreen = "\x1b[H\x1b[2J";
 
 // clang-format off
 // One line the player ended with Enter, its line end included, or nothing
@@ -32,60 +27,76 @@ EM_JS(void, pageWrite, (const char* data, int size), {
 EM_JS(void, pageWriteError, (const char* data, int size), {
     Module['eskerwynPage']['writeError'](HEAPU8.slice(data, data + size));
 });
+
+// A new screen begins: the page sets the finished one aside.
+EM_JS(void, pageClear, (), {
+    Module['eskerwynPage']['clear']();
+});
 // clang-format on
 
-}  // namespace
-
-namespace platform {
-
-KeyWait waitForKey()
+platform::KeyWait waitForKey(void*)
 {
-    return pageWaitForKey() != 0 ? KeyWait::Pressed : KeyWait::InputEnded;
+    return pageWaitForKey() != 0 ? platform::KeyWait::Pressed
+                                 : platform::KeyWait::InputEnded;
 }
 
-bool canClear()
+bool canClear(void*)
 {
     return true;
 }
 
-bool clearWindow()
+bool clearWindow(void*)
 {
-    return writeOutput(kClearScreen.data(),
-                       static_cast<std::int32_t>(kClearScreen.size()));
+    pageClear();
+    return true;
 }
 
-std::int32_t readInput(char* buffer, std::int32_t size)
+std::int32_t readInput(void*, char* buffer, std::int32_t size)
 {
     return pageReadLine(buffer, size);
 }
 
-bool inputIsInteractive()
+bool inputIsInteractive(void*)
 {
     return true;
 }
 
-bool writeOutput(const char* data, std::int32_t size)
+bool writeOutput(void*, const char* data, std::int32_t size)
 {
     pageWrite(data, size);
     return true;
 }
 
-void writeErrorOutput(const char* data, std::int32_t size)
+void writeErrorOutput(void*, const char* data, std::int32_t size)
 {
     pageWriteError(data, size);
 }
 
 // Nothing the page does sets an error number: its reads and writes cannot
 // fail.
-const char* errorText(int)
+const char* errorText(void*, int)
 {
     return "unknown error";
 }
 
 // The page wraps long lines itself.
-std::int32_t windowWidth()
+std::int32_t windowWidth(void*)
 {
     return 0;
+}
+
+}  // namespace
+
+namespace platform {
+
+ConsoleDevice device()
+{
+    return ConsoleDevice{
+        nullptr,          readInput,          writeOutput,
+        writeErrorOutput, inputIsInteractive, waitForKey,
+        canClear,         clearWindow,        windowWidth,
+        errorText,
+    };
 }
 
 }  // namespace platform

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include <fcntl.h>
 #include <io.h>
 #include <windows.h>
 
@@ -98,11 +99,9 @@ private:
 
 ConsoleHandles console;
 
-}  // namespace
+using platform::KeyWait;
 
-namespace platform {
-
-KeyWait waitForKey()
+KeyWait waitForKey(void*)
 {
     console.probe();
     if (!console.inputIsConsole) {
@@ -112,31 +111,29 @@ KeyWait waitForKey()
                                               : KeyWait::CannotWait;
 }
 
-bool canClear()
+bool canClear(void*)
 {
     console.probe();
     return console.outputIsConsole;
 }
 
-bool clearWindow()
+bool clearWindow(void*)
 {
     console.probe();
     return clearConsole(console.outputHandle);
 }
 
-std::int32_t readInput(char* buffer, std::int32_t size)
+std::int32_t readInput(void*, char* buffer, std::int32_t size)
 {
     // A console in line mode hands over one line at a time already.
     return _read(0, buffer, static_cast<unsigned>(size));
 }
 
-bool inputIsInteractive()
+bool inputIsInteractive(void*)
 {
     console.probe();
     return console.inputIsConsole;
 }
-
-namespace {
 
 bool writeAll(int fd, const char* data, std::int32_t size)
 {
@@ -154,24 +151,22 @@ bool writeAll(int fd, const char* data, std::int32_t size)
     return true;
 }
 
-}  // namespace
-
-bool writeOutput(const char* data, std::int32_t size)
+bool writeOutput(void*, const char* data, std::int32_t size)
 {
     return writeAll(1, data, size);
 }
 
-void writeErrorOutput(const char* data, std::int32_t size)
+void writeErrorOutput(void*, const char* data, std::int32_t size)
 {
     writeAll(2, data, size);
 }
 
-const char* errorText(int error)
+const char* errorText(void*, int error)
 {
     return std::strerror(error);
 }
 
-std::int32_t windowWidth()
+std::int32_t windowWidth(void*)
 {
     console.probe();
     CONSOLE_SCREEN_BUFFER_INFO info;
@@ -180,6 +175,28 @@ std::int32_t windowWidth()
         return 0;
     }
     return info.srWindow.Right - info.srWindow.Left + 1;
+}
+
+}  // namespace
+
+namespace platform {
+
+ConsoleDevice device()
+{
+    console.probe();
+    // A script piped in or read from a file is read as it is: in the C
+    // runtime's text mode a 0x1A byte would end it, where a POSIX system
+    // and the game see a letter.  At the console, Ctrl-Z then Enter stays
+    // the end of input.
+    if (!console.inputIsConsole) {
+        _setmode(0, _O_BINARY);
+    }
+    return ConsoleDevice{
+        nullptr,          readInput,          writeOutput,
+        writeErrorOutput, inputIsInteractive, waitForKey,
+        canClear,         clearWindow,        windowWidth,
+        errorText,
+    };
 }
 
 }  // namespace platform

@@ -60,7 +60,16 @@ INSTANTIATE_TEST_SUITE_P(
         Arguments{"NearMiss", {"--helpx"}, 2, "", "--helpx"},
         Arguments{"PlainWord", {"north"}, 2, "", "north"},
         Arguments{"OptionAndAWord", {"--help", "north"}, 2, "", "north"},
-        Arguments{"TwoOptions", {"--help", "--version"}, 2, "", "--version"}),
+        Arguments{"TwoOptions", {"--help", "--version"}, 2, "", "--version"},
+        // No byte of an argument can reach the terminal as a control.
+        Arguments{"EscapeSequence", {"\x1b[2J"}, 2, "", "\\033[2J"},
+        Arguments{"LineEndAndTab", {"a\nb\tc"}, 2, "", "a\\012b\\011c"},
+        Arguments{"QuoteAndBackslash", {"it's\\"}, 2, "", "it\\'s\\\\"},
+        Arguments{"EightBitBytes",
+                  {"caf\xc3\xa9\x9b"},
+                  2,
+                  "",
+                  "caf\\303\\251\\233"}),
     CaseName());
 
 TEST(CommandLine, HelpNamesTheKeysAndTheManualPageInEightyColumns)
@@ -101,7 +110,12 @@ TEST_P(ExitStatus, ReportsAFailedReadOrWriteAndOnlyThat)
             input += "x\n";
         }
     }
-    GameRun run = runGame(input, c.options);
+    RunOptions options = c.options;
+    const TempFile output;
+    if (options.fileSizeLimit > 0) {
+        options.outputPath = output.path();
+    }
+    GameRun run = runGame(input, options);
     ASSERT_FALSE(run.timedOut);
     EXPECT_EQ(run.signal, 0);
     EXPECT_EQ(run.exitCode, c.exitCode);
@@ -136,11 +150,24 @@ RunOptions noOutput()
     return options;
 }
 
-RunOptions brokenPipeIgnored()
+RunOptions readerGone()
 {
     RunOptions options;
     options.stopReadingAfter = 300;
+    return options;
+}
+
+RunOptions brokenPipeIgnored()
+{
+    RunOptions options = readerGone();
     options.ignoreBrokenPipe = true;
+    return options;
+}
+
+RunOptions fileTooLarge()
+{
+    RunOptions options;
+    options.fileSizeLimit = 4096;  // of a file of the test's own
     return options;
 }
 
@@ -155,10 +182,63 @@ INSTANTIATE_TEST_SUITE_P(
                 "eskerwyn: write error: Bad file descriptor\n"},
         Failure{"ReaderGoneWithBrokenPipeIgnored", brokenPipeIgnored(), 1,
                 "eskerwyn: write error: Broken pipe\n", true},
+        Failure{"ReaderGone", readerGone(), 1,
+                "eskerwyn: write error: Broken pipe\n", true},
+        Failure{"FileTooLarge", fileTooLarge(), 1,
+                "eskerwyn: write error: File too large\n", true},
         Failure{"InputIsADirectory", fromPath("/"), 1,
                 "eskerwyn: read error: Is a directory\n"},
         Failure{"NoStandardInput", noInput(), 1,
                 "eskerwyn: read error: Bad file descriptor\n"}),
     CaseName());
+
+}  // namespace
+
+namespace {
+
+using namespace std::chrono_literals;
+
+struct Descriptors {
+    const char* name;
+    bool nonBlockingInput;
+    bool nonBlockingOutput;
+};
+
+class NonBlocking : public testing::TestWithParam<Descriptors> {};
+
+// Far more than a pipe holds either way, so that both ends must wait.
+std::string longScript()
+{
+    std::string input;
+    for (int turn = 0; turn < 20000; ++turn) {
+        input += "x\n";
+    }
+    return input + "q\ny\n";
+}
+
+TEST_P(NonBlocking, DescriptorsAreWaitedOnAndTheGamePlaysAsOnBlockingOnes)
+{
+    const Descriptors& c = GetParam();
+    static const GameRun blocking = runGame(longScript());
+    ASSERT_EQ(blocking.exitCode, 0);
+    RunOptions options;
+    options.nonBlockingInput = c.nonBlockingInput;
+    options.nonBlockingOutput = c.nonBlockingOutput;
+    // The game meets an empty input, or a full output, at once.
+    options.quietStart = c.nonBlockingInput ? 200ms : 0ms;
+    options.slowReader = c.nonBlockingOutput;
+    GameRun run = runGame(longScript(), options);
+    ASSERT_FALSE(run.timedOut);
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.errors, "");
+    EXPECT_TRUE(run.output == blocking.output)
+        << run.output.size() << " bytes against " << blocking.output.size();
+}
+
+INSTANTIATE_TEST_SUITE_P(Descriptors, NonBlocking,
+                         testing::Values(Descriptors{"Input", true, false},
+                                         Descriptors{"Output", false, true},
+                                         Descriptors{"Both", true, true}),
+                         CaseName());
 
 }  // namespace

@@ -4,6 +4,7 @@
 #define ESKERWYN_CONSOLE_CAPTURE_H
 
 #include <cerrno>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -106,6 +107,7 @@ private:
                 return true;
             },
             [](void* c) { return self(c).device_.width; },
+            [](void*, int error) -> const char* { return std::strerror(error); },
         };
     }
 

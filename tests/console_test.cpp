@@ -50,6 +50,28 @@ Device keyboard(KeyWait key, bool canClear)
     return device;
 }
 
+// As at the end of a pipe: the letters already typed are still taken, one
+// by one, then every read meets the end; no later pause waits.
+TEST(ScreenBreak, CtrlDEndsTheInputAfterWhatIsPending)
+{
+    Device device = keyboard(KeyWait::InputEnded, true);
+    device.readSize = 5;  // a terminal hands over "quit\n" alone
+    ConsoleCapture capture("quit\nmore", device);
+    EXPECT_EQ(readChoice(), 'q');
+    screenBreak();
+    std::string taken;
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_FALSE(consoleClosed());
+        taken += readChoice();
+        screenBreak();
+    }
+    EXPECT_EQ(taken, "uit");
+    EXPECT_EQ(readChoice(), 'a');
+    EXPECT_TRUE(consoleClosed());
+    EXPECT_EQ(capture.keyWaits(), 1);
+    EXPECT_EQ(capture.pending(), "more");
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Pauses, ScreenBreak,
     testing::Values(
@@ -58,8 +80,9 @@ INSTANTIATE_TEST_SUITE_P(
                   kPrompt + "\n<clear>", 1, false, ""},
         PauseCase{"KeyAtADumbTerminal", keyboard(KeyWait::Pressed, false),
                   kPrompt + "\n\f", 1, false, ""},
+        // The end of input comes after what is pending, at the next read.
         PauseCase{"CtrlD", keyboard(KeyWait::InputEnded, true),
-                  kPrompt + "\n\f", 1, true, ""},
+                  kPrompt + "\n\f", 1, false, ""},
         PauseCase{"NoKeyboardAfterAll", keyboard(KeyWait::CannotWait, true),
                   kPrompt + "\n\f", 1, false, ""},
         PauseCase{"FailedRead", keyboard(KeyWait::Failed, true),
@@ -211,6 +234,8 @@ INSTANTIATE_TEST_SUITE_P(
     Widths, NarrowWindow,
     testing::Values(
         WrapCase{"Fits", "aaaa bbbb\n", 10, "aaaa bbbb\n"},
+        WrapCase{"WordEndingAtTheEdgeFits", "aaaa bbbbb cc\n", 10,
+                 "aaaa bbbbb\ncc\n"},
         // The blank that fitted stays, unseen, at the end of its line.
         WrapCase{"AtTheBlank", "aaaa bbbb cccc\n", 10, "aaaa bbbb \ncccc\n"},
         WrapCase{"BlankPastTheEdgeDropped", "aaaaaaaaaa bb\n", 10,

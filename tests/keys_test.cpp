@@ -10,34 +10,16 @@
 
 namespace {
 
-// The bytes typed so far; when they run out, the first byte of a key
-// meets the end of input and a later one the straggle time-out.
-struct TypedBytes {
-    std::string bytes;
-    std::size_t at = 0;
-    bool fails = false;
-
-    keys::ByteSource source() { return keys::ByteSource{this, next}; }
-    std::string left() const { return bytes.substr(at); }
-
-    static int next(void* context, bool first)
-    {
-        auto& typed = *static_cast<TypedBytes*>(context);
-        if (typed.fails) {
-            return keys::kInputFailed;
-        }
-        if (typed.at == typed.bytes.size()) {
-            return first ? keys::kInputEnded : keys::kNoByte;
-        }
-        return static_cast<unsigned char>(typed.bytes[typed.at++]);
-    }
-};
+using keys::Kind;
 
 struct KeyCase {
     const char* name;
     std::string typed;
-    keys::Key key;
-    std::string left;
+    // Whether more bytes may still come in time.
+    bool complete;
+    Kind kind;
+    // How many of the typed bytes the key takes; the rest stay.
+    std::int32_t length;
 };
 
 class OneKey : public testing::TestWithParam<KeyCase> {};
@@ -45,52 +27,69 @@ class OneKey : public testing::TestWithParam<KeyCase> {};
 TEST_P(OneKey, TakesExactlyItsBytes)
 {
     const KeyCase& c = GetParam();
-    TypedBytes typed{c.typed};
-    EXPECT_EQ(keys::readKey(typed.source()), c.key);
-    EXPECT_EQ(typed.left(), c.left);
+    const keys::Key key =
+        keys::decode(reinterpret_cast<const unsigned char*>(c.typed.data()),
+                     static_cast<std::int32_t>(c.typed.size()), c.complete);
+    EXPECT_EQ(key.kind, c.kind);
+    EXPECT_EQ(key.length, c.length);
 }
 
-using keys::Key;
+constexpr bool kMayGrow = false;
+constexpr bool kAllThere = true;
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, OneKey,
     testing::Values(
-        KeyCase{"Letter", "xq", Key::Pressed, "q"},
-        KeyCase{"Enter", "\rq", Key::Pressed, "q"},
-        KeyCase{"ArrowUp", "\x1b[Aq", Key::Pressed, "q"},
-        KeyCase{"F1", "\x1bOPq", Key::Pressed, "q"},
-        KeyCase{"F5", "\x1b[15~q", Key::Pressed, "q"},
-        KeyCase{"CtrlArrow", "\x1b[1;5Cq", Key::Pressed, "q"},
-        KeyCase{"LinuxConsoleF1", "\x1b[[Aq", Key::Pressed, "q"},
-        KeyCase{"LoneEscape", "\x1b", Key::Pressed, ""},
-        KeyCase{"AltX", "\x1bxq", Key::Pressed, "q"},
-        KeyCase{"TwoByteLetter", "\xc3\xa9q", Key::Pressed, "q"},
-        KeyCase{"ThreeByteLetter", "\xe2\x82\xacq", Key::Pressed, "q"},
-        KeyCase{"FourByteLetter", "\xf0\x9f\x98\x80q", Key::Pressed, "q"},
-        KeyCase{"AltTwoByteLetter", "\x1b\xc3\xa9q", Key::Pressed, "q"},
-        KeyCase{"CutLetter", "\xc3", Key::Pressed, ""},
-        KeyCase{"CutSequence", "\x1b[", Key::Pressed, ""},
-        // A control byte ends a cut sequence; it cannot hold the key.
-        KeyCase{"CutSequenceThenControlByte", "\x1b[\x04q", Key::Pressed, "q"},
-        KeyCase{"CtrlD", "\x04q", Key::InputEnded, "q"},
+        KeyCase{"Letter", "xq", kMayGrow, Kind::Pressed, 1},
+        KeyCase{"Enter", "\rq", kMayGrow, Kind::Pressed, 1},
+        KeyCase{"ArrowUp", "\x1b[Aq", kMayGrow, Kind::Pressed, 3},
+        KeyCase{"F1", "\x1bOPq", kMayGrow, Kind::Pressed, 3},
+        KeyCase{"F5", "\x1b[15~q", kMayGrow, Kind::Pressed, 5},
+        KeyCase{"CtrlArrow", "\x1b[1;5Cq", kMayGrow, Kind::Pressed, 6},
+        KeyCase{"LinuxConsoleF1", "\x1b[[Aq", kMayGrow, Kind::Pressed, 4},
+        KeyCase{"AltX", "\x1bxq", kMayGrow, Kind::Pressed, 2},
+        KeyCase{"TwoByteLetter", "\xc3\xa9q", kMayGrow, Kind::Pressed, 2},
+        KeyCase{"ThreeByteLetter", "\xe2\x82\xacq", kMayGrow, Kind::Pressed,
+                3},
+        KeyCase{"FourByteLetter", "\xf0\x9f\x98\x80q", kMayGrow, Kind::Pressed,
+                4},
+        KeyCase{"AltTwoByteLetter", "\x1b\xc3\xa9q", kMayGrow, Kind::Pressed,
+                3},
+        // Not yet whole: the caller waits for the rest.
+        KeyCase{"LoneEscapeSoFar", "\x1b", kMayGrow, Kind::Incomplete, 1},
+        KeyCase{"SequenceSoFar", "\x1b[1;", kMayGrow, Kind::Incomplete, 4},
+        KeyCase{"LetterSoFar", "\xe2\x82", kMayGrow, Kind::Incomplete, 2},
+        KeyCase{"LinuxConsoleSoFar", "\x1b[[", kMayGrow, Kind::Incomplete, 3},
+        // Nothing more comes: taken as it stands.
+        KeyCase{"LoneEscape", "\x1b", kAllThere, Kind::Pressed, 1},
+        KeyCase{"CutSequence", "\x1b[", kAllThere, Kind::Pressed, 2},
+        KeyCase{"CutLetter", "\xc3", kAllThere, Kind::Pressed, 1},
+        KeyCase{"CutF1", "\x1bO", kAllThere, Kind::Pressed, 2},
+        // A byte that breaks a key ends it and stays for what comes next.
+        KeyCase{"CutSequenceThenControlByte", "\x1b[\x04q", kMayGrow,
+                Kind::Pressed, 2},
+        KeyCase{"Latin1LetterThenQ", "\xe9q\n", kMayGrow, Kind::Pressed, 1},
+        KeyCase{"HalfALetterThenQ", "\xe2\x82q", kMayGrow, Kind::Pressed, 2},
+        KeyCase{"LoneContinuationByte", "\x80q", kMayGrow, Kind::Pressed, 1},
+        KeyCase{"ByteNoLetterUses", "\xffq", kMayGrow, Kind::Pressed, 1},
+        KeyCase{"EscapeThenEscape", "\x1b\x1b[A", kMayGrow, Kind::Pressed, 1},
+        KeyCase{"EscapeThenControlByte", "\x1b\x04", kMayGrow, Kind::Pressed,
+                1},
+        KeyCase{"CtrlD", "\x04q", kMayGrow, Kind::InputEnded, 1},
         // A Ctrl-D the terminal stored while it read lines.
-        KeyCase{"StoredCtrlD", std::string("\0\0", 2), Key::InputEnded,
-                std::string("\0", 1)},
-        KeyCase{"EndOfInput", "", Key::InputEnded, ""}),
+        KeyCase{"StoredCtrlD", std::string("\0\0", 2), kMayGrow,
+                Kind::InputEnded, 1},
+        KeyCase{"NothingAtAll", "", kAllThere, Kind::InputEnded, 0}),
     CaseName());
 
 TEST(OneKey, ParameterBytesWithoutEndCannotHoldTheKey)
 {
-    TypedBytes typed{"\x1b[" + std::string(100, '0')};
-    EXPECT_EQ(keys::readKey(typed.source()), Key::Pressed);
-    EXPECT_FALSE(typed.left().empty());
-}
-
-TEST(OneKey, AFailedReadIsNoKey)
-{
-    TypedBytes typed{"x"};
-    typed.fails = true;
-    EXPECT_EQ(keys::readKey(typed.source()), Key::Failed);
+    const std::string typed = "\x1b[" + std::string(100, '0');
+    const keys::Key key =
+        keys::decode(reinterpret_cast<const unsigned char*>(typed.data()),
+                     static_cast<std::int32_t>(typed.size()), false);
+    EXPECT_EQ(key.kind, Kind::Pressed);
+    EXPECT_EQ(key.length, keys::kLongestKey);
 }
 
 }  // namespace

@@ -73,6 +73,12 @@ PtySession::PtySession(PtyOptions options)
     if (openpty(&master_, &slave, nullptr, nullptr, &size) != 0) {
         return;
     }
+    if (!options.echo) {
+        termios quiet{};
+        tcgetattr(slave, &quiet);
+        quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+        tcsetattr(slave, TCSANOW, &quiet);
+    }
     tcgetattr(slave, &before_);
     pid_ = fork();
     if (pid_ == 0) {

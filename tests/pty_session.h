@@ -23,6 +23,9 @@ struct PtyOptions {
     unsigned short columns = 80;
     // Standard input from this file, not the terminal.
     const char* inputFile = nullptr;
+    // The terminal echoes what is typed while the game reads lines; off,
+    // what a test types ahead does not show among the game's output.
+    bool echo = true;
 };
 
 inline constexpr const char* kStopped = "[job stopped]";

@@ -38,26 +38,22 @@ std::string longScript()
     return std::string(1000000, 'x') + "\n";
 }
 
-TEST(ClosedOutput, ABrokenPipeEndsTheGamePromptly)
+TEST(ClosedOutput, ABrokenPipeEndsTheGamePromptlyAndSaysSo)
 {
-    struct Case {
-        const char* name;
-        bool ignoreBrokenPipe;
-        int signal;
-    };
-    for (Case c : {Case{"SIGPIPE", false, SIGPIPE}, Case{"EPIPE", true, 0}}) {
+    // Whether or not the game's parent had broken pipes ignored, the
+    // failed write is reported, as any other.
+    for (bool ignoredByTheParent : {false, true}) {
         RunOptions options;
         options.stopReadingAfter = 300;  // as `| head -c 300`
-        options.ignoreBrokenPipe = c.ignoreBrokenPipe;
+        options.ignoreBrokenPipe = ignoredByTheParent;
         GameRun run = runGame(longScript(), options);
-        EXPECT_FALSE(run.timedOut) << c.name;
-        EXPECT_EQ(run.signal, c.signal) << c.name;
-        if (c.signal == 0) {
-            EXPECT_EQ(run.exitCode, 1) << c.name;
-        }
-        EXPECT_LT(run.elapsed.count(), 2000) << c.name;
+        EXPECT_FALSE(run.timedOut) << ignoredByTheParent;
+        EXPECT_EQ(run.signal, 0) << ignoredByTheParent;
+        EXPECT_EQ(run.exitCode, 1) << ignoredByTheParent;
+        EXPECT_EQ(run.errors, "eskerwyn: write error: Broken pipe\n");
+        EXPECT_LT(run.elapsed.count(), 2000) << ignoredByTheParent;
         // It stopped reading: what it took is no more than the pipe holds.
-        EXPECT_LT(run.inputTaken, 200000u) << c.name;
+        EXPECT_LT(run.inputTaken, 200000u) << ignoredByTheParent;
     }
 }
 

@@ -5,9 +5,11 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -55,6 +57,17 @@ GameRun runProgram(const std::vector<std::string>& argv,
         if (options.closeOutput) {
             close(STDOUT_FILENO);
         }
+        if (options.nonBlockingInput) {
+            setNonBlocking(STDIN_FILENO);
+        }
+        if (options.nonBlockingOutput) {
+            setNonBlocking(STDOUT_FILENO);
+        }
+        if (options.fileSizeLimit > 0) {
+            const rlimit limit{static_cast<rlim_t>(options.fileSizeLimit),
+                               static_cast<rlim_t>(options.fileSizeLimit)};
+            setrlimit(RLIMIT_FSIZE, &limit);
+        }
         std::vector<char*> args;
         for (const std::string& arg : argv) {
             args.push_back(const_cast<char*>(arg.c_str()));
@@ -79,6 +92,7 @@ GameRun runProgram(const std::vector<std::string>& argv,
         inFd = -1;
     }
     const auto deadline = start + options.limit;
+    std::this_thread::sleep_for(options.quietStart);
     // Input keeps flowing after the output is cut off, until the game
     // stops taking it.
     while (outFd >= 0 || inFd >= 0) {
@@ -122,7 +136,11 @@ GameRun runProgram(const std::vector<std::string>& argv,
         if (outAt >= 0 &&
             (fds[outAt].revents & (POLLIN | POLLHUP | POLLERR))) {
             char buffer[65536];
-            ssize_t n = read(outFd, buffer, sizeof buffer);
+            if (options.slowReader) {
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+            }
+            ssize_t n = read(outFd, buffer,
+                             options.slowReader ? 512 : sizeof buffer);
             if (n > 0) {
                 run.output.append(buffer, static_cast<std::size_t>(n));
                 if (options.stopReadingAfter >= 0 &&

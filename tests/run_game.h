@@ -33,6 +33,17 @@ struct RunOptions {
     std::string outputPath;
     // The game starts with no standard input at all.
     bool closeInput = false;
+    // Standard input or output left non-blocking, as a parent that crashed
+    // may leave them.
+    bool nonBlockingInput = false;
+    bool nonBlockingOutput = false;
+    // Neither input nor output moves for this long at the start, so that
+    // the game finds its input empty; and output is read in small, slow
+    // gulps, so that the game finds the pipe full.
+    std::chrono::milliseconds quietStart{0};
+    bool slowReader = false;
+    // The largest file the game may write, in bytes; 0 for no limit.
+    long fileSizeLimit = 0;
 };
 
 GameRun runGame(const std::string& input, const RunOptions& options = {});

@@ -95,30 +95,73 @@ struct EndingSignal {
     int expected;
 };
 
-class SignalAtAPause : public testing::TestWithParam<EndingSignal> {};
+// The sanitizers own the signals of a memory fault: they report it, and
+// the terminal is theirs to leave.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
 
-TEST_P(SignalAtAPause, EndsTheGameByThatSignalAndRestoresTheTerminal)
+class EndingSignalAt : public testing::TestWithParam<EndingSignal> {};
+
+TEST_P(EndingSignalAt, APauseOrAMenuEndsTheGameByItAndRestoresTheTerminal)
 {
     const EndingSignal& c = GetParam();
-    PtySession game;
-    ASSERT_TRUE(game.expect(kPausePrompt));
-    if (c.keys != nullptr) {
-        game.send(c.keys);
-    } else {
-        kill(game.pid(), c.sent);
+    const bool fault =
+        c.sent == SIGSEGV || c.sent == SIGBUS || c.sent == SIGFPE;
+    if (kSanitized && fault) {
+        GTEST_SKIP() << "the sanitizers handle this signal";
     }
-    ASSERT_TRUE(game.waitForExit());
-    EXPECT_EQ(game.signal(), c.expected);
-    EXPECT_TRUE(sameSettings(game.now(), game.before()));
+    for (bool atMenu : {false, true}) {
+        PtySession game;
+        if (atMenu) {
+            reachFirstTurn(game);
+        } else {
+            ASSERT_TRUE(game.expect(kPausePrompt));
+        }
+        if (c.keys != nullptr) {
+            game.send(c.keys);
+        } else {
+            kill(game.pid(), c.sent);
+        }
+        ASSERT_TRUE(game.waitForExit()) << atMenu;
+        EXPECT_EQ(game.signal(), c.expected) << atMenu;
+        EXPECT_TRUE(sameSettings(game.now(), game.before())) << atMenu;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Signals, SignalAtAPause,
-    testing::Values(EndingSignal{"CtrlC", "\x03", 0, SIGINT},
-                    EndingSignal{"CtrlBackslash", "\x1c", 0, SIGQUIT},
-                    EndingSignal{"Term", nullptr, SIGTERM, SIGTERM},
-                    EndingSignal{"Hangup", nullptr, SIGHUP, SIGHUP},
-                    EndingSignal{"BrokenPipe", nullptr, SIGPIPE, SIGPIPE}),
+    Signals, EndingSignalAt,
+    testing::Values(
+        EndingSignal{"CtrlC", "\x03", 0, SIGINT},
+        EndingSignal{"CtrlBackslash", "\x1c", 0, SIGQUIT},
+        EndingSignal{"Term", nullptr, SIGTERM, SIGTERM},
+        EndingSignal{"Hangup", nullptr, SIGHUP, SIGHUP},
+        EndingSignal{"Alarm", nullptr, SIGALRM, SIGALRM},
+        EndingSignal{"User1", nullptr, SIGUSR1, SIGUSR1},
+        EndingSignal{"User2", nullptr, SIGUSR2, SIGUSR2},
+        EndingSignal{"VirtualAlarm", nullptr, SIGVTALRM, SIGVTALRM},
+        EndingSignal{"Profiling", nullptr, SIGPROF, SIGPROF},
+        EndingSignal{"CpuLimit", nullptr, SIGXCPU, SIGXCPU},
+        EndingSignal{"BadSystemCall", nullptr, SIGSYS, SIGSYS},
+        EndingSignal{"Abort", nullptr, SIGABRT, SIGABRT},
+        EndingSignal{"Trap", nullptr, SIGTRAP, SIGTRAP},
+        EndingSignal{"IllegalInstruction", nullptr, SIGILL, SIGILL},
+        EndingSignal{"SegmentationFault", nullptr, SIGSEGV, SIGSEGV},
+        EndingSignal{"BusError", nullptr, SIGBUS, SIGBUS},
+        EndingSignal{"FloatingPoint", nullptr, SIGFPE, SIGFPE},
+        EndingSignal{"InputOutput", nullptr, SIGIO, SIGIO},
+        EndingSignal{"StackFault", nullptr, SIGSTKFLT, SIGSTKFLT},
+        EndingSignal{"PowerFailure", nullptr, SIGPWR, SIGPWR},
+        EndingSignal{"FirstRealTime", nullptr, SIGRTMIN, SIGRTMIN},
+        EndingSignal{"LastRealTime", nullptr, SIGRTMAX, SIGRTMAX}),
     CaseName());
 
 struct Key {
@@ -484,6 +527,145 @@ TEST(NarrowWindow, AResizeCountsFromTheNextLine)
     game.resize(120);
     game.send(" ");
     EXPECT_TRUE(game.expect(kActionMenu));
+}
+
+}  // namespace
+
+namespace {
+
+// Everything typed before the game has even begun, so that the terminal
+// holds it as lines, Ctrl-Ds among them; it plays as the piped bytes do,
+// the end of the pipe where the terminal has its end of input.
+struct TypedAhead {
+    const char* name;
+    std::string typed;  // an empty line for each pause
+    std::string piped;
+};
+
+class TypedAheadCtrlD : public testing::TestWithParam<TypedAhead> {};
+
+TEST_P(TypedAheadCtrlD, EndsTheInputWhereItStandsAsTheEndOfAPipe)
+{
+    const TypedAhead& c = GetParam();
+    GameRun piped = runGame(c.piped);
+    ASSERT_EQ(piped.exitCode, 0);
+    PtyOptions options;
+    options.echo = false;
+    PtySession game(options);
+    game.send(c.typed);
+    ASSERT_TRUE(game.waitForExit(5000ms)) << asPiped(game.output());
+    EXPECT_EQ(game.exitCode(), 0);
+    EXPECT_EQ(asPiped(game.output()), piped.output);
+    EXPECT_TRUE(sameSettings(game.now(), game.before()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CtrlD, TypedAheadCtrlD,
+    testing::Values(
+        TypedAhead{"AtTheActionMenu", "\n\n\x04", "\n\n"},
+        TypedAhead{"AtTheDirectionPrompt", "\n\nm\n\x04", "\n\nm\n"},
+        TypedAhead{"AtTheQuitPrompt", "\n\nq\n\x04", "\n\nq\n"},
+        TypedAhead{"AfterAComplaint", "\n\nx\n\x04", "\n\nx\n"},
+        TypedAhead{"AtTheLastPause", "\n\nq\ny\n\x04", "\n\nq\ny\n"},
+        TypedAhead{"AtThePauseAfterAMove", "\n\nm\nn\n\x04", "\n\nm\nn\n"},
+        TypedAhead{"AtTheChestMenu", "\n\nm\nn\n\nm\nn\n\nl\n\x04",
+                   "\n\nm\nn\n\nm\nn\n\nl\n"},
+        TypedAhead{"AtTheDoorMenu",
+                   "\n\nm\nn\n\nm\nn\n\nm\ne\n\nm\ne\n\n\nm\ne\n\nm\ne\n\n"
+                   "l\n\x04",
+                   "\n\nm\nn\n\nm\nn\n\nm\ne\n\nm\ne\n\n\nm\ne\n\nm\ne\n\n"
+                   "l\n"},
+        // Letters then Ctrl-D hand the letters over; the next one ends
+        // the input.
+        TypedAhead{"AfterLettersOnAMenuLine", "\n\nq\x04\x04", "\n\nq"},
+        TypedAhead{"AfterAWordOnAMenuLine", "\n\nquit\x04\x04", "\n\nquit"},
+        // Whatever was typed after the end of input is never read.
+        TypedAhead{"BeforeMoreLines", "\n\nm\n\x04n\nq\ny\n", "\n\nm\n"},
+        TypedAhead{"AtTheFirstPause", "\x04\n\nq\ny\n", ""}),
+    CaseName());
+
+TEST(CtrlD, LettersThenCtrlDAtAMenuThenCtrlDEndTheGame)
+{
+    PtySession game;
+    reachFirstTurn(game);
+    game.send("q\x04");
+    ASSERT_TRUE(game.expect("Are you sure you wish to quit?"));
+    game.send("\x04");
+    ASSERT_TRUE(game.waitForExit(2000ms)) << game.unmatched();
+    EXPECT_EQ(game.exitCode(), 0);
+    EXPECT_EQ(countOf(game.unmatched(), "I'm not quite sure"), 1u)
+        << game.unmatched();
+}
+
+// Where no shell can stop the game (it leads its terminal's session, as
+// in a window started with the game as its command), Ctrl-Z changes
+// nothing: the pause keeps taking one key, unechoed.
+TEST(CtrlZ, WithNoShellToStopTheGameAPauseStillTakesOneKey)
+{
+    for (bool atMenu : {false, true}) {
+        PtySession game;
+        if (atMenu) {
+            reachFirstTurn(game);
+        } else {
+            ASSERT_TRUE(game.expect(kPausePrompt));
+        }
+        game.send("\x1a");
+        game.quietFor(300ms);
+        // The terminal may echo the Ctrl-Z itself; the game writes nothing.
+        const std::string shown = game.unmatched();
+        EXPECT_TRUE(shown.empty() || shown == "^Z") << shown;
+        if (atMenu) {
+            game.send("s\n");
+            ASSERT_TRUE(game.expect("Sneaking...")) << game.unmatched();
+            ASSERT_TRUE(game.expect(kPausePrompt));
+        }
+        const auto deadline = std::chrono::steady_clock::now() + 2s;
+        while ((game.now().c_lflag & ICANON) != 0 &&
+               std::chrono::steady_clock::now() < deadline) {
+            game.quietFor(10ms);
+        }
+        EXPECT_EQ(game.now().c_lflag & (ICANON | ECHO), 0u) << atMenu;
+        game.send("x");
+        EXPECT_TRUE(game.expect(std::string("\r\n") + kClear)) << atMenu;
+        EXPECT_EQ(game.unmatched().find('x'), std::string::npos)
+            << game.unmatched();
+        game.send("\x03");
+        ASSERT_TRUE(game.waitForExit());
+        EXPECT_TRUE(sameSettings(game.now(), game.before()));
+    }
+}
+
+// A Latin-1 letter is no UTF-8 one: it is a key by itself, and the letter
+// typed after it answers the menu.
+TEST(TypeAhead, ABadByteAtAPauseIsOneKeyAndLeavesTheNext)
+{
+    PtySession game;
+    ASSERT_TRUE(game.expect(kPausePrompt));
+    game.send(" ");
+    ASSERT_TRUE(game.expect(kPausePrompt));
+    game.send("\xe9q\n");
+    ASSERT_TRUE(game.expect(kActionMenu));
+    EXPECT_TRUE(game.expect("Are you sure you wish to quit?"))
+        << game.unmatched();
+}
+
+// A signal between the bytes of one key does not cut it: the rest of the
+// arrow does not reach the menu.
+TEST(TypeAhead, ASignalInsideAnEscapeSequenceDoesNotCutTheKey)
+{
+    PtySession game;
+    ASSERT_TRUE(game.expect(kPausePrompt));
+    game.send(" ");
+    ASSERT_TRUE(game.expect(kPausePrompt));
+    game.send("\x1b[");
+    game.quietFor(20ms);
+    game.resize(100);  // a window resized: SIGWINCH
+    game.quietFor(20ms);
+    game.send("A");
+    ASSERT_TRUE(game.expect(kActionMenu));
+    EXPECT_TRUE(game.quietFor(300ms)) << game.unmatched();
+    game.send("q\n");
+    EXPECT_TRUE(game.expect("q\r\n\r\nAre you sure")) << game.unmatched();
 }
 
 }  // namespace

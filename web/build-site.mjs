@@ -31,22 +31,22 @@ function refer(text, from, to) {
 // so that the page shows it before the game has loaded; the game's own
 // first write takes its place.
 async function firstScreen() {
-  const createEskerwyn = createRequire(import.meta.url)(path.resolve(gameJs));
+  const require = createRequire(import.meta.url);
+  const createEskerwyn = require(path.resolve(gameJs));
+  const { start } = require(path.join(pageDir, 'contract.js'));
   const written = [];
   let shown;
   const done = new Promise((resolve) => { shown = resolve; });
-  const game = await createEskerwyn({
-    eskerwynPage: {
-      write: (bytes) => written.push(Buffer.from(bytes)),
-      writeError: () => {},
-      readLine: async () => 0,
-      waitForKey: () => {
-        shown(Buffer.concat(written).toString('utf8'));
-        return new Promise(() => {});
-      },
+  await start(createEskerwyn, {
+    write: (bytes) => written.push(Buffer.from(bytes)),
+    writeError: () => {},
+    clear: () => {},
+    readLine: async () => new Uint8Array(0),
+    waitForKey: () => {
+      shown(Buffer.concat(written).toString('utf8'));
+      return new Promise(() => {});
     },
   });
-  game.ccall('main', 'number', [], [], { async: true });
   return done;
 }
 // The download carries no comments and no indentation: whole-line
@@ -78,6 +78,7 @@ for (const icon of ['icon.svg', 'icon-192.png', 'icon-512.png']) {
 }
 add('manifest.webmanifest', manifest);
 add('page.css', lean.css(source('page.css')));
+add('contract.js', lean.js(source('contract.js')));
 add('page.js', lean.js(source('page.js')));
 add('eskerwyn.js', fs.readFileSync(gameJs));
 let index = source('index.html')

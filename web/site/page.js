@@ -6,9 +6,7 @@
 (function () {
   const SIZES = [0.75, 0.875, 1, 1.125, 1.25, 1.5, 1.75, 2, 2.5, 3];
   const STORED_SIZE = 'eskerwyn.textSize';
-  // What starts a new screen: the clear the game writes after a pause
-  // that waited, and the form feed it writes everywhere else.
-  const NEW_SCREEN = /\x1b\[H\x1b\[2J|\f/;
+  const { KEY, start: startGame } = window.eskerwynContract;
   // Earlier screens kept above the current one for scrolling back.
   const EARLIER_KEPT = 50;
   // Shift, Ctrl, Alt, Meta and the lock keys alone are no key press.
@@ -111,13 +109,14 @@
   }
 
   // The game's text, and the player's echoed answers, in order.  The
-  // screen that a clear or a form feed ended gives way when text comes.
+  // screen that a clear or a form feed (the game's mark of a screen's end
+  // where nothing was cleared) ended gives way when text comes.
   function show(text) {
     if (placeholder) {
       placeholder = false;
       clearScreen();
     }
-    const parts = text.split(NEW_SCREEN);
+    const parts = text.split('\f');
     parts.forEach((part, i) => {
       if (i > 0) {
         screenDone = true;
@@ -165,6 +164,10 @@
       return;
     }
     handOver(null);
+  }
+
+  function screenEnds() {
+    screenDone = true;
   }
 
   function endPause(key) {
@@ -215,7 +218,7 @@
         scrollFor(event.key);
         return;
       }
-      endPause(ctrlD ? 0 : 1);
+      endPause(ctrlD ? KEY.INPUT_ENDED : KEY.PRESSED);
       return;
     }
     if (event.target !== answer || event.isComposing) {
@@ -237,7 +240,7 @@
   answer.addEventListener('input', () => {
     if (keyWaiter && answer.value !== '') {
       answer.value = '';
-      endPause(1);
+      endPause(KEY.PRESSED);
     }
   });
 
@@ -254,7 +257,7 @@
     event.preventDefault();
     if (keyWaiter) {
       text = text.slice(Array.from(text)[0].length);
-      endPause(1);
+      endPause(KEY.PRESSED);
     }
     const start = answer.selectionStart ?? answer.value.length;
     const end = answer.selectionEnd ?? start;
@@ -273,7 +276,7 @@
   screen.addEventListener('pointerdown', (event) => {
     if (keyWaiter) {
       event.preventDefault();
-      endPause(1);
+      endPause(KEY.PRESSED);
     }
     answer.focus({ preventScroll: true });
   });
@@ -303,7 +306,7 @@
     return Math.min(length, bytes.length);
   }
 
-  // What the game's platform layer calls (src/platform_web.cpp).
+  // What the page gives the game (contract.js).
   function pageFor(generation) {
     const current = () => generation === game?.generation;
     // A game that "New game" replaced waits here for ever, and goes.
@@ -317,7 +320,12 @@
       writeError(bytes) {
         showError(new TextDecoder().decode(bytes).trimEnd());
       },
-      async readLine(buffer, size) {
+      clear() {
+        if (current()) {
+          screenEnds();
+        }
+      },
+      async readLine(size) {
         await breathe();
         if (!current()) {
           return abandoned();
@@ -330,16 +338,15 @@
         }
         const line = lines[0];
         if (line === null) {
-          return 0;
+          return new Uint8Array(0);
         }
         const part = line.subarray(0, size);
-        game.module.HEAPU8.set(part, buffer);
         if (part.length === line.length) {
           lines.shift();
         } else {
           lines[0] = line.subarray(size);
         }
-        return part.length;
+        return part;
       },
       async waitForKey() {
         await breathe();
@@ -350,17 +357,17 @@
         // terminal; an end of input typed ahead ends the input.
         if (lines.length > 0) {
           if (lines[0] === null) {
-            return 0;
+            return KEY.INPUT_ENDED;
           }
           lines[0] = lines[0].subarray(oneKeyOf(lines[0]));
           if (lines[0].length === 0) {
             lines.shift();
           }
-          return 1;
+          return KEY.PRESSED;
         }
         if (answer.value !== '') {
           answer.value = answer.value.slice(Array.from(answer.value)[0].length);
-          return 1;
+          return KEY.PRESSED;
         }
         setState('key');
         const key = await new Promise((resolve) => { keyWaiter = resolve; });
@@ -386,7 +393,7 @@
   let generations = 0;
   async function play() {
     const generation = ++generations;
-    game = { generation, module: null };
+    game = { generation };
     lines.length = 0;
     lineWaiter = null;
     keyWaiter = null;
@@ -401,13 +408,9 @@
     status.className = '';
     setState('running');
     answer.focus({ preventScroll: true });
-    const module = await window.createEskerwyn({
-      eskerwynPage: pageFor(generation),
-      printErr: (text) => showError(text),
-    });
-    game.module = module;
-    const exitStatus = await module.ccall('main', 'number', [], [],
-      { async: true });
+    const { exited } = await startGame(window.createEskerwyn,
+      pageFor(generation), { printErr: (text) => showError(text) });
+    const exitStatus = await exited;
     if (game.generation !== generation) {
       return;
     }

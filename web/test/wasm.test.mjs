@@ -2,6 +2,7 @@
 // input a line at a time, as the page hands it over, and a key at every
 // pause, it writes every byte of the transcript, as the terminal game
 // does, but for a clear where a pause waited instead of a form feed.
+// It calls on the page exactly what contract.js names, and nothing else.
 import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
@@ -10,6 +11,19 @@ import { createRequire } from 'node:module';
 import { TRANSCRIPTS, siteFile } from './harness.mjs';
 
 const require = createRequire(import.meta.url);
+const contract = require('../site/contract.js');
+
+// A page that answers only the contract's calls: any other name the game
+// asked for would fail the test.
+function strictly(page) {
+  return new Proxy(page, {
+    get(target, name) {
+      assert.ok(contract.PAGE_CALLS.includes(name) && name in target,
+        `the game asked the page for ${String(name)}`);
+      return target[name];
+    },
+  });
+}
 
 async function play(input) {
   // A fresh copy of the module each game, as the page's "New game" makes.
@@ -18,21 +32,16 @@ async function play(input) {
   const createEskerwyn = require(file);
   let at = 0;
   const written = [];
-  let game;
   const page = {
-    async readLine(buffer, size) {
-      if (at >= input.length) {
-        return 0;
-      }
+    async readLine(size) {
       const newline = input.indexOf(0x0a, at);
       const end = Math.min(newline < 0 ? input.length : newline + 1, at + size);
-      game.HEAPU8.set(input.subarray(at, end), buffer);
-      const count = end - at;
+      const line = input.subarray(at, end);
       at = end;
-      return count;
+      return line;
     },
     async waitForKey() {
-      return 1;
+      return contract.KEY.PRESSED;
     },
     write(bytes) {
       written.push(Buffer.from(bytes));
@@ -40,9 +49,12 @@ async function play(input) {
     writeError(bytes) {
       written.push(Buffer.from(bytes));
     },
+    clear() {
+      written.push(Buffer.from('<clear>'));
+    },
   };
-  game = await createEskerwyn({ eskerwynPage: page });
-  const status = await game.ccall('main', 'number', [], [], { async: true });
+  const { exited } = await contract.start(createEskerwyn, strictly(page));
+  const status = await exited;
   return { status, output: Buffer.concat(written) };
 }
 
@@ -55,7 +67,7 @@ describe('the game built for the page', () => {
         path.join(TRANSCRIPTS, file.replace(/\.in$/, '.out')));
       const { status, output } = await play(input);
       assert.equal(status, 0);
-      const clear = Buffer.from('\x1b[H\x1b[2J');
+      const clear = Buffer.from('<clear>');
       const pieces = [];
       let at = 0;
       for (let i = output.indexOf(clear); i >= 0;
