@@ -4,7 +4,7 @@
 BUILD_DIR ?= build
 CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
-VERSION := $(shell sed -n 's/^  VERSION \([0-9.]*\)$$/\1/p' CMakeLists.txt)
+VERSION := $(shell sh tools/version.sh)
 SETUP = bash tools/setup.sh
 
 .PHONY: all build configure play test check clean

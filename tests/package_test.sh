@@ -48,8 +48,6 @@ if [ -n "$warnings" ]; then
   echo "the manual page renders with warnings:"; echo "$warnings"; exit 1
 fi
 
-game=full_game_prisoner_freed
-timeout 20 "$root/usr/games/eskerwyn" \
-  <"$tests/transcripts/$game.in" >"$scratch/out.txt"
-cmp "$scratch/out.txt" "$tests/transcripts/$game.out"
+sh "$top/tools/play-transcripts.sh" "$tests/transcripts" \
+  timeout 20 "$root/usr/games/eskerwyn" >/dev/null
 echo "package ok: $(basename "$dsc") and $(basename "$deb"), lintian clean"

@@ -18,17 +18,5 @@ trap 'wineserver -k >/dev/null 2>&1 || true; rm -rf "$scratch"' EXIT
 # The first start of a new prefix sets it up; no display is needed.
 timeout 300 "$wine" wineboot --init >/dev/null 2>&1 || true
 
-passed=0
-failed=0
-for input in "$tests"/transcripts/*.in; do
-  name=$(basename "$input" .in)
-  if timeout 60 "$wine" "$exe" <"$input" 2>/dev/null | tr -d '\r' |
-      cmp -s - "$tests/transcripts/$name.out"; then
-    passed=$((passed + 1))
-  else
-    echo "FAILED: $name"
-    failed=$((failed + 1))
-  fi
-done
-echo "windows transcripts: $passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+sh "$(dirname "$0")/../tools/play-transcripts.sh" --crlf \
+  --label "windows transcripts" "$tests/transcripts" timeout 60 "$wine" "$exe"

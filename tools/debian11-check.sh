@@ -6,7 +6,7 @@
 set -euo pipefail
 dist=$(cd "$1" && pwd)
 top=$(cd "$(dirname "$0")/.." && pwd)
-version=$(sed -n 's/^  VERSION \([0-9.]*\)$/\1/p' "$top/CMakeLists.txt")
+version=$(sh "$top/tools/version.sh")
 root=$(bash "$top/tools/chroot.sh" bullseye amd64 cmake,g++,make)
 work=$root/check
 rm -rf "$work"
@@ -18,14 +18,11 @@ bash "$top/tools/in-chroot.sh" "$root" /bin/sh -s "$version" <<'INSIDE'
 set -e
 cd /check
 echo "debian11-check: $(ldd --version | head -n 1), $(cmake --version | head -n 1)"
-for input in eskerwyn-$1/tests/transcripts/*.in; do
-  ./eskerwyn-$1-linux-x86_64/eskerwyn <"$input" | cmp - "${input%.in}.out"
-done
+play="sh eskerwyn-$1/tools/play-transcripts.sh eskerwyn-$1/tests/transcripts"
+$play ./eskerwyn-$1-linux-x86_64/eskerwyn
 echo "debian11-check: the Linux program plays every transcript"
 cmake -S eskerwyn-$1 -B build -DESKERWYN_TESTS=OFF >/dev/null
 cmake --build build -j "$(nproc)" >/dev/null
-for input in eskerwyn-$1/tests/transcripts/*.in; do
-  build/src/eskerwyn <"$input" | cmp - "${input%.in}.out"
-done
+$play build/src/eskerwyn
 echo "debian11-check: the source builds there and plays every transcript"
 INSIDE

@@ -10,7 +10,7 @@ export TZ=UTC LC_ALL=C.UTF-8
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
 dist=$(mkdir -p "${1:-$top/dist}" && cd "${1:-$top/dist}" && pwd)
-version=$(sed -n 's/^  VERSION \([0-9.]*\)$/\1/p' CMakeLists.txt)
+version=$(sh tools/version.sh)
 packaged=$(sed -n '1s/^eskerwyn (\([^)]*\)).*/\1/p' debian/changelog)
 if [ "$packaged" != "$version" ]; then
   echo "release: debian/changelog is at $packaged, the project at $version" >&2
@@ -32,7 +32,6 @@ scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 find "$dist" -mindepth 1 -delete
 jobs=$(nproc 2>/dev/null || echo 2)
-game=full_game_prisoner_freed
 name=eskerwyn-$version
 
 # Archives of one folder each: sorted, every file dated the commit, owned
@@ -59,8 +58,9 @@ src=$scratch/unpacked/$name
 # It builds from itself alone, without its tests, and plays.
 cmake -S "$src" -B "$scratch/from-tarball" -DESKERWYN_TESTS=OFF >/dev/null
 cmake --build "$scratch/from-tarball" -j "$jobs" >/dev/null
-"$scratch/from-tarball/src/eskerwyn" <"$src/tests/transcripts/$game.in" |
-  cmp - "$src/tests/transcripts/$game.out"
+sh "$src/tools/play-transcripts.sh" "$src/tests/transcripts" \
+  "$scratch/from-tarball/src/eskerwyn" >/dev/null ||
+  { echo "release: the program built from $name.tar.gz plays wrong" >&2; exit 1; }
 echo "release: $name.tar.gz builds and plays on its own"
 
 # The Debian package, from the same source.
@@ -85,11 +85,12 @@ pack_zip "$win" "$dist/$name-windows-x86_64.zip"
 
 # Every transcript, played by a program (and whatever runs it).
 play_all() {  # COMMAND...
-  local input
-  for input in "$src"/tests/transcripts/*.in; do
-    "$@" <"$input" | cmp - "${input%.in}.out" ||
-      { echo "release: $* plays $(basename "$input") wrong" >&2; exit 1; }
-  done
+  sh "$src/tools/play-transcripts.sh" "$src/tests/transcripts" "$@" \
+    >"$scratch/played" || {
+    cat "$scratch/played" >&2
+    echo "release: $* plays wrong" >&2
+    exit 1
+  }
 }
 
 # The arm64 package, cross-built in a Debian chroot that has arm64 as a
