@@ -1,58 +1,92 @@
 #!/usr/bin/env bash
-# The game against its floor, from one run each: instructions for a whole
-# play-through (valgrind), wall time for 100,000 scripted turns into a
-# pipe (median of 7), and peak RSS.  Fails when a ratio misses its target.
+# The game against its floor: a C program that makes exactly the game's
+# writes, built with them inside, linked as the game is.  First the
+# writes are checked: the same count, the same sizes, the same bytes.
+# Then: instructions for a whole play-through and for one turn (the
+# difference between two script lengths, so that what both pay to load
+# and start drops out; valgrind), wall time for 100,000 scripted turns
+# into a pipe (the median of pairwise ratios, game and floor taking turns
+# on one processor), and peak RSS over a play-through against the floor
+# linked static.
+# Fails when a ratio misses its target.
 # Usage: bench/bench.sh BUILD_DIR (configured with -DESKERWYN_BENCH=ON)
 set -euo pipefail
 build=$1
 top=$(cd "$(dirname "$0")/.." && pwd)
-for tool in valgrind; do
+for tool in valgrind strace cc; do
   command -v "$tool" >/dev/null ||
-    { echo "bench: needs $tool (Debian package $tool)" >&2; exit 1; }
+    { echo "bench: needs $tool" >&2; exit 1; }
 done
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 game=$build/src/eskerwyn
-floor=$build/bench/eskerwyn_floor
 measure=$build/bench/eskerwyn_measure
 record=$build/bench/eskerwyn_record
 
-full=$top/tests/transcripts/full_game_prisoner_freed.in
-turns=$work/turns.in
+cp "$top/tests/transcripts/full_game_prisoner_freed.in" "$work/full.in"
 # Sneak, turn after turn: each turn a menu, its answer and a screen break.
-awk 'BEGIN { for (i = 0; i < 100000; i++) print "s" }' >"$turns"
-
-# The floor must write what the game writes, byte for byte.
-for input in "$full" "$turns"; do
-  name=$(basename "$input" .in)
-  "$record" "$work/$name.trace" <"$input"
-  "$game" <"$input" >"$work/$name.game"
-  "$floor" "$work/$name.trace" >"$work/$name.floor"
-  cmp -s "$work/$name.game" "$work/$name.floor" ||
-    { echo "bench: the floor does not write what the game writes" >&2; exit 1; }
+for turns in 1000 2000 100000; do
+  awk -v n="$turns" 'BEGIN { for (i = 0; i < n; i++) print "s" }' \
+    >"$work/turns$turns.in"
 done
 
-instructions() {
+# A floor for each script, from the writes the game's console recorded
+# while it played it; dynamic as the game is, and static.
+floor_for() {  # NAME
+  "$record" "$work/$1.trace" <"$work/$1.in"
+  cc -O2 -Wl,--as-needed -DTRACE="\"$work/$1.trace\"" \
+    -o "$work/$1.floor" "$top/bench/floor.c" "$top/bench/trace.S"
+  cc -O2 -static -DTRACE="\"$work/$1.trace\"" \
+    -o "$work/$1.static-floor" "$top/bench/floor.c" "$top/bench/trace.S"
+}
+
+# The sizes of the writes to standard output, one a line.
+writes() {  # PROGRAM < INPUT
+  strace -qq -e trace=write -e signal=none -s 0 -o "$work/strace" "$@" \
+    >"$work/written"
+  sed -n 's/^write(1, .*, \([0-9]*\)) *= [0-9]*$/\1/p' "$work/strace"
+}
+
+for name in full turns1000 turns2000 turns100000; do
+  floor_for "$name"
+  "$game" <"$work/$name.in" >"$work/$name.game"
+  "$work/$name.floor" </dev/null >"$work/$name.floor-out"
+  cmp -s "$work/$name.game" "$work/$name.floor-out" ||
+    { echo "bench: the floor does not write what the game writes ($name)" >&2
+      exit 1; }
+done
+for name in full turns1000; do
+  writes "$game" <"$work/$name.in" >"$work/$name.game-writes"
+  writes "$work/$name.floor" </dev/null >"$work/$name.floor-writes"
+  cmp -s "$work/$name.game-writes" "$work/$name.floor-writes" ||
+    { echo "bench: the floor's writes are not the game's ($name)" >&2
+      exit 1; }
+  echo "writes, $name: $(wc -l <"$work/$name.game-writes") by each," \
+    "the same sizes and bytes"
+done
+
+instructions() {  # PROGRAM < INPUT
   valgrind --tool=callgrind --callgrind-out-file=/dev/null "$@" 2>&1 \
     >/dev/null | sed -n 's/.*refs: *//p' | tr -d ,
 }
-game_ir=$(instructions "$game" <"$full")
-floor_ir=$(instructions "$floor" "$work/full_game_prisoner_freed.trace" \
-  </dev/null)
+game_full=$(instructions "$game" <"$work/full.in")
+floor_full=$(instructions "$work/full.floor" </dev/null)
+game_1000=$(instructions "$game" <"$work/turns1000.in")
+game_2000=$(instructions "$game" <"$work/turns2000.in")
+floor_1000=$(instructions "$work/turns1000.floor" </dev/null)
+floor_2000=$(instructions "$work/turns2000.floor" </dev/null)
+game_turn=$(((game_2000 - game_1000) / 1000))
+floor_turn=$(((floor_2000 - floor_1000) / 1000))
 
-# Game and floor take turns, so that a machine that speeds up or slows
-# down meanwhile does so for both.
-median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
-: >"$work/game.times"
-: >"$work/floor.times"
-for run in 1 2 3 4 5 6 7; do
-  "$measure" 1 "$turns" "$game" >>"$work/game.times"
-  "$measure" 1 "$turns" "$floor" "$work/turns.trace" >>"$work/floor.times"
-done
-game_ns=$(cut -d' ' -f1 "$work/game.times" | median)
-floor_ns=$(cut -d' ' -f1 "$work/floor.times" | median)
-game_rss=$(cut -d' ' -f2 "$work/game.times" | sort -n | tail -n 1)
-floor_rss=$(cut -d' ' -f2 "$work/floor.times" | sort -n | tail -n 1)
+# The floor reads no input: its script stands for the game's.
+read -r wall game_ns floor_ns _ _ < <(
+  "$measure" 15 "$work/turns100000.in" "$game" "$work/turns100000.floor")
+# Memory over a whole play-through: the floor holds every byte it writes,
+# which for 100,000 turns would be most of its memory.
+read -r _ _ _ game_rss dynamic_rss < <(
+  "$measure" 5 "$work/full.in" "$game" "$work/full.floor")
+read -r _ _ _ _ static_rss < <(
+  "$measure" 5 "$work/full.in" "$game" "$work/full.static-floor")
 
 failed=0
 report() {  # what, game, floor, target ratio or nothing
@@ -66,11 +100,14 @@ report() {  # what, game, floor, target ratio or nothing
       failed=1
     fi
   fi
-  printf '%-34s game / floor = %sx%s\n' "$1" "$ratio" "$note"
+  printf '%-36s game / floor = %sx%s\n' "$1" "$ratio" "$note"
 }
-report "instructions, whole play-through" "$game_ir" "$floor_ir" 1.5
-report "wall time, 100,000 turns" "$game_ns" "$floor_ns" 1.15
-report "peak RSS, 100,000 turns" "$game_rss" "$floor_rss" ""
-echo "(instructions $game_ir / $floor_ir; median of 7 runs;" \
-  "RSS $game_rss kB / $floor_rss kB)"
+report "instructions, whole play-through" "$game_full" "$floor_full" 1.5
+report "instructions, one turn" "$game_turn" "$floor_turn" 6
+report "wall time, 100,000 turns" "$wall" 1 1.15
+report "peak RSS, play-through, static floor" "$game_rss" "$static_rss" ""
+echo "(instructions $game_full / $floor_full whole, $game_turn / $floor_turn" \
+  "a turn; wall time: median of 15 pairwise ratios, medians" \
+  "$((game_ns / 1000000)) / $((floor_ns / 1000000)) ms; RSS $game_rss kB /" \
+  "$static_rss kB static, $dynamic_rss kB dynamic)"
 exit "$failed"

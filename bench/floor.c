@@ -1,43 +1,31 @@
 /* The floor the game is measured against: a C program that makes exactly
- * the game's writes, replayed from a trace the game's own console recorded
- * (each write a 4-byte little-endian length, then its bytes). */
-#include <fcntl.h>
+ * the game's writes and nothing else.  The writes are the ones the game's
+ * own console recorded (each a 4-byte little-endian length, then its
+ * bytes), built into the program by trace.S: no file to read, no stdio,
+ * no heap. */
 #include <stdint.h>
-#include <stdio.h>
-#include <stdlib.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
-int main(int argc, char **argv)
-{
-    int fd;
-    struct stat info;
-    unsigned char *trace;
-    size_t size = 0;
-    size_t at = 0;
+extern const unsigned char floor_trace[];
+extern const unsigned char floor_trace_end[];
 
-    if (argc != 2 || (fd = open(argv[1], O_RDONLY)) < 0 ||
-        fstat(fd, &info) != 0) {
-        fprintf(stderr, "usage: floor TRACE\n");
-        return 2;
-    }
-    trace = malloc((size_t)info.st_size + 1);
-    while (trace != NULL && size < (size_t)info.st_size) {
-        ssize_t got = read(fd, trace + size, (size_t)info.st_size - size);
-        if (got <= 0) {
-            return 1;
+int main(void)
+{
+    const unsigned char *at = floor_trace;
+    while (at + 4 <= floor_trace_end) {
+        const uint32_t length = (uint32_t)at[0] | (uint32_t)at[1] << 8 |
+                                (uint32_t)at[2] << 16 | (uint32_t)at[3] << 24;
+        const unsigned char *data = at + 4;
+        size_t left = length;
+        while (left > 0) {
+            const ssize_t done = write(1, data, left);
+            if (done <= 0) {
+                return 1;
+            }
+            data += done;
+            left -= (size_t)done;
         }
-        size += (size_t)got;
-    }
-    while (at + 4 <= size) {
-        uint32_t length = (uint32_t)trace[at] | (uint32_t)trace[at + 1] << 8 |
-                          (uint32_t)trace[at + 2] << 16 |
-                          (uint32_t)trace[at + 3] << 24;
-        at += 4;
-        if (write(1, trace + at, length) != (ssize_t)length) {
-            return 1;
-        }
-        at += length;
+        at += 4 + length;
     }
     return 0;
 }

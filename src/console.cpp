@@ -41,16 +41,30 @@ Console::~Console()
     current_ = previous_;
 }
 
+namespace {
+
+#ifndef NDEBUG
+[[noreturn, gnu::noinline, gnu::cold]] void noConsole()
+{
+    constexpr std::string_view kNoConsole =
+        "eskerwyn: the game printed or read with no console made\n";
+    const ConsoleDevice device = platform::device();
+    device.writeError(device.context, kNoConsole.data(),
+                      static_cast<std::int32_t>(kNoConsole.size()));
+    std::abort();
+}
+#endif
+
+}  // namespace
+
 Console& Console::current()
 {
+    // A check on every print and read: in a build for debugging only.
+#ifndef NDEBUG
     if (current_ == nullptr) {
-        constexpr std::string_view kNoConsole =
-            "eskerwyn: the game printed or read with no console made\n";
-        const ConsoleDevice device = platform::device();
-        device.writeError(device.context, kNoConsole.data(),
-                          static_cast<std::int32_t>(kNoConsole.size()));
-        std::abort();
+        noConsole();
     }
+#endif
     return *current_;
 }
 

@@ -35,8 +35,8 @@ public:
     // One line on standard error, from its parts, in one write.
     void reportError(std::initializer_list<std::string_view> parts);
 
-    // The newest console alive; a print or read before main made one is
-    // a fault in the game, reported and stopped.
+    // The newest console alive.  A print or read with none is a fault in
+    // the game: a build for debugging reports it and stops.
     static Console& current();
 
 private:

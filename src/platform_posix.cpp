@@ -41,6 +41,14 @@ template <typename Call> auto retryInterrupted(Call call)
     return result;
 }
 
+// Waits until a descriptor left non-blocking can go on; false when the
+// wait failed.  Out of line: the usual read or write never needs it.
+[[gnu::noinline]] bool waitUntilReady(int fd, short events)
+{
+    pollfd ready{fd, events, 0};
+    return retryInterrupted([&] { return poll(&ready, 1, -1); }) >= 0;
+}
+
 // A read or write on a descriptor that may have been left non-blocking
 // (by a parent that crashed, say): where it would block, wait until it
 // can go on, as on a blocking one.
@@ -51,8 +59,7 @@ template <typename Call> ssize_t onDescriptor(int fd, short events, Call call)
         if (result >= 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) {
             return result;
         }
-        pollfd ready{fd, events, 0};
-        if (retryInterrupted([&] { return poll(&ready, 1, -1); }) < 0) {
+        if (!waitUntilReady(fd, events)) {
             return -1;
         }
     }

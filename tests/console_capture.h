@@ -107,7 +107,9 @@ private:
                 return true;
             },
             [](void* c) { return self(c).device_.width; },
-            [](void*, int error) -> const char* { return std::strerror(error); },
+            [](void*, int error) -> const char* {
+                return std::strerror(error);
+            },
         };
     }
 

@@ -266,3 +266,18 @@ TEST(NarrowWindow, ThePlayersEnterStartsTheLineAfresh)
 }
 
 }  // namespace
+
+namespace {
+
+// The helpers work on the console main makes: one used with none is a
+// fault, which a build for debugging names and stops at.
+TEST(NoConsoleDeathTest, APrintWithNoConsoleMadeIsReported)
+{
+#ifdef NDEBUG
+    GTEST_SKIP() << "checked in builds for debugging only";
+#else
+    EXPECT_DEATH(print("x"), "no console made");
+#endif
+}
+
+}  // namespace

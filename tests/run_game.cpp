@@ -139,8 +139,8 @@ GameRun runProgram(const std::vector<std::string>& argv,
             if (options.slowReader) {
                 std::this_thread::sleep_for(std::chrono::microseconds(200));
             }
-            ssize_t n = read(outFd, buffer,
-                             options.slowReader ? 512 : sizeof buffer);
+            ssize_t n =
+                read(outFd, buffer, options.slowReader ? 512 : sizeof buffer);
             if (n > 0) {
                 run.output.append(buffer, static_cast<std::size_t>(n));
                 if (options.stopReadingAfter >= 0 &&

@@ -23,7 +23,7 @@ packages_for() {
   web) echo cmake make emscripten nodejs ;;
   web-test) echo $(packages_for web) chromium firefox-esr ;;
   fuzz) echo cmake make clang libclang-rt-dev ;;
-  bench) echo cmake make g++ gcc valgrind ;;
+  bench) echo cmake make g++ gcc valgrind strace ;;
   release) echo zip autopkgtest crossbuild-essential-arm64 qemu-user mmdebstrap \
     $(packages_for check) $(packages_for windows) \
     $(packages_for web) ;;
