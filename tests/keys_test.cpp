@@ -22,14 +22,18 @@ struct KeyCase {
     std::int32_t length;
 };
 
+keys::Key firstKeyOf(const std::string& typed, bool complete)
+{
+    return keys::decode(reinterpret_cast<const unsigned char*>(typed.data()),
+                        static_cast<std::int32_t>(typed.size()), complete);
+}
+
 class OneKey : public testing::TestWithParam<KeyCase> {};
 
 TEST_P(OneKey, TakesExactlyItsBytes)
 {
     const KeyCase& c = GetParam();
-    const keys::Key key =
-        keys::decode(reinterpret_cast<const unsigned char*>(c.typed.data()),
-                     static_cast<std::int32_t>(c.typed.size()), c.complete);
+    const keys::Key key = firstKeyOf(c.typed, c.complete);
     EXPECT_EQ(key.kind, c.kind);
     EXPECT_EQ(key.length, c.length);
 }
@@ -84,10 +88,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(OneKey, ParameterBytesWithoutEndCannotHoldTheKey)
 {
-    const std::string typed = "\x1b[" + std::string(100, '0');
-    const keys::Key key =
-        keys::decode(reinterpret_cast<const unsigned char*>(typed.data()),
-                     static_cast<std::int32_t>(typed.size()), false);
+    const keys::Key key = firstKeyOf("\x1b[" + std::string(100, '0'), false);
     EXPECT_EQ(key.kind, Kind::Pressed);
     EXPECT_EQ(key.length, keys::kLongestKey);
 }

@@ -15,12 +15,19 @@ constexpr const char* kClear = "\x1b[H\x1b[2J";
 constexpr const char* kActionMenu =
     "Actions:  (M)ove  (L)ook  (S)neak  (Q)uit  :  ";
 
-// Through the title and both prologue pauses to the first action menu.
-void reachFirstTurn(PtySession& game)
+// Past the title's pause to the prologue's, whose key is the last before
+// the first action menu.
+void reachLastPauseBeforeTheMenu(PtySession& game)
 {
     ASSERT_TRUE(game.expect(kPausePrompt));
     game.send(" ");
     ASSERT_TRUE(game.expect(kPausePrompt));
+}
+
+// Through the title and both prologue pauses to the first action menu.
+void reachFirstTurn(PtySession& game)
+{
+    reachLastPauseBeforeTheMenu(game);
     game.send(" ");
     ASSERT_TRUE(game.expect(kActionMenu));
 }
@@ -42,9 +49,7 @@ TEST(Terminal, PauseWaitsForOneKeyWithoutEnterThenClears)
 TEST(Terminal, AnArrowKeyIsOneKeyAndLeavesNothingBehind)
 {
     PtySession game;
-    ASSERT_TRUE(game.expect(kPausePrompt));
-    game.send(" ");
-    ASSERT_TRUE(game.expect(kPausePrompt));
+    reachLastPauseBeforeTheMenu(game);
     game.send("\x1b[A");
     ASSERT_TRUE(
         game.expect(std::string(kClear) + "Your current position:  (0, 0)"));
@@ -640,9 +645,7 @@ TEST(CtrlZ, WithNoShellToStopTheGameAPauseStillTakesOneKey)
 TEST(TypeAhead, ABadByteAtAPauseIsOneKeyAndLeavesTheNext)
 {
     PtySession game;
-    ASSERT_TRUE(game.expect(kPausePrompt));
-    game.send(" ");
-    ASSERT_TRUE(game.expect(kPausePrompt));
+    reachLastPauseBeforeTheMenu(game);
     game.send("\xe9q\n");
     ASSERT_TRUE(game.expect(kActionMenu));
     EXPECT_TRUE(game.expect("Are you sure you wish to quit?"))
@@ -654,9 +657,7 @@ TEST(TypeAhead, ABadByteAtAPauseIsOneKeyAndLeavesTheNext)
 TEST(TypeAhead, ASignalInsideAnEscapeSequenceDoesNotCutTheKey)
 {
     PtySession game;
-    ASSERT_TRUE(game.expect(kPausePrompt));
-    game.send(" ");
-    ASSERT_TRUE(game.expect(kPausePrompt));
+    reachLastPauseBeforeTheMenu(game);
     game.send("\x1b[");
     game.quietFor(20ms);
     game.resize(100);  // a window resized: SIGWINCH
