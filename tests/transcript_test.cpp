@@ -17,7 +17,7 @@ const char* const kTranscripts[] = {
     "end_of_input_at_direction", "end_of_input_at_quit",
     "end_of_input_at_chest",     "end_of_input_at_door",
     "full_game_prisoner_freed",  "full_game_door_never_opened",
-    "chest_letters_on_one_line",
+    "chest_letters_on_one_line", "control_bytes_as_letters",
 };
 
 std::string transcriptPath(const std::string& name, const char* ending)
