@@ -6,14 +6,18 @@ import crypto from 'node:crypto';
 import fs from 'node:fs';
 import { createRequire } from 'node:module';
 import path from 'node:path';
+import { fileURLToPath } from 'node:url';
 import { iconPng, iconSvg } from './icon.mjs';
+
+// The folder of this file (import.meta.dirname needs Node 20.11).
+const here = path.dirname(fileURLToPath(import.meta.url));
 
 const [site, gameJs, version] = process.argv.slice(2);
 if (!site || !gameJs || !/^[0-9]+(\.[0-9]+)*$/.test(version || '')) {
   console.error('usage: node web/build-site.mjs SITE_DIR GAME_JS VERSION');
   process.exit(2);
 }
-const pageDir = path.join(import.meta.dirname, 'site');
+const pageDir = path.join(here, 'site');
 
 // Every file but the page and its worker carries its contents' hash in
 // its name, so that a host may keep it for a year: a new build has new

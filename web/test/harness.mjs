@@ -4,15 +4,19 @@
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
+import { fileURLToPath } from 'node:url';
 import { execFileSync } from 'node:child_process';
 import { describe, before, after, it } from 'node:test';
 import puppeteer from 'puppeteer-core';
 import { serve } from '../serve.mjs';
 
+// The folder of this file (import.meta.dirname needs Node 20.11).
+const here = path.dirname(fileURLToPath(import.meta.url));
+
 export const SITE = process.env.ESKERWYN_SITE ||
-  path.resolve(import.meta.dirname, '../../build-web/site');
+  path.resolve(here, '../../build-web/site');
 export const TRANSCRIPTS = process.env.ESKERWYN_TRANSCRIPTS ||
-  path.resolve(import.meta.dirname, '../../tests/transcripts');
+  path.resolve(here, '../../tests/transcripts');
 export const PAUSE = 'Press any key to continue . . .';
 
 // A site file by its name before the build put its hash in it.

@@ -3,13 +3,17 @@
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
+import { fileURLToPath } from 'node:url';
 import { it } from 'node:test';
 import zlib from 'node:zlib';
 import { iconPng, iconSvg } from '../icon.mjs';
 
+// The folder of this file (import.meta.dirname needs Node 20.11).
+const here = path.dirname(fileURLToPath(import.meta.url));
+
 it('the committed SVG is the drawing', () => {
   const committed = fs.readFileSync(
-    path.join(import.meta.dirname, '../../data/eskerwyn.svg'), 'utf8');
+    path.join(here, '../../data/eskerwyn.svg'), 'utf8');
   assert.equal(committed, iconSvg());
 });
 

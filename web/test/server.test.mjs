@@ -9,8 +9,12 @@ import http from 'node:http';
 import net from 'node:net';
 import os from 'node:os';
 import path from 'node:path';
+import { fileURLToPath } from 'node:url';
 import zlib from 'node:zlib';
 import { serve } from '../serve.mjs';
+
+// The folder of this file (import.meta.dirname needs Node 20.11).
+const here = path.dirname(fileURLToPath(import.meta.url));
 
 // A raw request, so that paths no URL parser would send still go out.
 function request(port, line, headers = '') {
@@ -104,7 +108,7 @@ describe('the local server', () => {
   });
 
   it('names WEB_PORT in one line when the port is in use', () => {
-    const script = path.resolve(import.meta.dirname, '../serve.mjs');
+    const script = path.resolve(here, '../serve.mjs');
     const run = spawnSync(process.execPath, [script, site, String(port)],
       { encoding: 'utf8', timeout: 10000 });
     assert.equal(run.status, 1);
