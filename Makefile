@@ -34,15 +34,20 @@ check:
 	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
 
 # Every test: the suite, the Windows build under wine, the page in
-# Chromium and Firefox.  Everything is set up once, first.
+# Chromium and Firefox, then a line for each.  Everything is set up once,
+# first.
 test:
 	@$(SETUP) check windows web-test
-	$(MAKE) --no-print-directory check windows-test web-test
+	@bash tools/test-all.sh BUILD_DIR=$(BUILD_DIR) CMAKE_FLAGS="$(CMAKE_FLAGS)"
 
-# Every folder the targets below make.
+# Every folder the build makes; distclean also what set-up fetched.
+.PHONY: distclean
 clean:
 	@rm -rf build build-* $(BUILD_DIR) $(FUZZ_DIR) $(WINDOWS_DIR) \
 	  $(WEB_DIR) $(BENCH_DIR) dist
+
+distclean: clean
+	@rm -rf web/node_modules
 
 # Fuzz the whole input stream for FUZZ_SECONDS (clang and libFuzzer).
 # New inputs collect in $(FUZZ_DIR)/corpus; the transcripts are the seeds.

@@ -15,8 +15,10 @@ mkdir "$scratch/eskerwyn"
 tar -C "$top" --exclude='./build*' --exclude=./dist --exclude=./.git \
   --exclude=node_modules --exclude='./obj-*' -cf - . |
   tar -C "$scratch/eskerwyn" -xf -
+# When it fails, the reason is at the end of its output.
 (cd "$scratch/eskerwyn" && dpkg-buildpackage -us -uc "$@" >"$scratch/log" 2>&1) ||
-  { tail -n 40 "$scratch/log"; exit 1; }
+  { echo "build-deb: dpkg-buildpackage failed:" >&2
+    tail -n 60 "$scratch/log" >&2; exit 1; }
 # A binary-only build (-B) has no source package.
 for file in "$scratch"/eskerwyn_*.dsc "$scratch"/eskerwyn_*.tar.* \
     "$scratch"/eskerwyn_*.deb; do

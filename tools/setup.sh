@@ -17,14 +17,14 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 
 packages_for() {
   case $1 in
-  check) echo cmake make g++ libgtest-dev strace dpkg-dev debhelper file \
-    man-db groff-base lintian desktop-file-utils appstream ;;
+  check) echo cmake make g++ libgtest-dev strace build-essential dpkg-dev \
+    debhelper file man-db groff-base lintian desktop-file-utils appstream ;;
   windows) echo cmake make g++-mingw-w64-x86-64 wine64 nodejs ;;
   web) echo cmake make emscripten nodejs ;;
   web-test) echo $(packages_for web) chromium firefox-esr ;;
   fuzz) echo cmake make clang libclang-rt-dev ;;
   bench) echo cmake make g++ gcc valgrind strace ;;
-  release) echo zip autopkgtest crossbuild-essential-arm64 qemu-user mmdebstrap \
+  release) echo zip autopkgtest crossbuild-essential-arm64 qemu-user mmdebstrap gpg \
     $(packages_for check) $(packages_for windows) \
     $(packages_for web) ;;
   all) for kind in check windows web-test fuzz bench release; do
@@ -63,10 +63,28 @@ if [ ${#missing[@]} -gt 0 ]; then
       "${missing[*]})" >&2
     exit 1
   fi
-  echo "setup: installing ${missing[*]}"
   export DEBIAN_FRONTEND=noninteractive
-  apt-get update -qq
-  apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+  # Wait for the package lock, as while automatic updates run, rather
+  # than fail at once.
+  apt=(apt-get -o DPkg::Lock::Timeout=600 -o Acquire::Retries=3)
+  echo "setup: ${#missing[@]} missing: ${missing[*]}"
+  echo "setup: reading the package lists (apt-get update)"
+  "${apt[@]}" update -qq
+  # What comes with them, and how much: one line before the long wait.
+  summary=$("${apt[@]}" install -s -y --no-install-recommends \
+    "${missing[@]}" | grep -c '^Inst ' || true)
+  size=$({ "${apt[@]}" install --assume-no --no-install-recommends \
+    "${missing[@]}" 2>/dev/null || true; } |
+    sed -n 's/^Need to get \([^ ]* [^ ]*\).*/\1/p')
+  echo "setup: installing $summary packages${size:+ ($size to download)}"
+  # A line every fifty packages unpacked and set up, and at the end.
+  "${apt[@]}" install -y -q --no-install-recommends "${missing[@]}" |
+    awk -v total="$summary" '
+      /^Unpacking / && ++unpacked % 50 == 0 {
+        print "setup: unpacked " unpacked " of " total; fflush() }
+      /^Setting up / && ++done % 50 == 0 {
+        print "setup: set up " done " of " total; fflush() }
+      END { print "setup: " done + 0 " packages set up" }'
 fi
 
 # The page's packages, exactly as locked, whenever they are not there yet.
