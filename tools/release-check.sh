@@ -7,13 +7,16 @@
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 dist=${1:-$top/dist}
+bash "$top/tools/sign-sums.sh" --check "$dist"
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 
 build() {  # FOLDER UMASK TZ LOCALE
   git clone -q "$top" "$1/eskerwyn"
+  # A signature is dated: the builds are compared unsigned, and only the
+  # one kept is signed.
   (umask "$2" && cd "$1/eskerwyn" && TZ=$3 LC_ALL=$4 LANG=$4 \
-    bash tools/release.sh "$1/dist" >"$1/log" 2>&1) ||
+    ESKERWYN_SIGNING_KEY= bash tools/release.sh "$1/dist" >"$1/log" 2>&1) ||
     { tail -n 30 "$1/log"; exit 1; }
 }
 build "$scratch/first" 022 UTC C.UTF-8
@@ -36,4 +39,5 @@ fi
 mkdir -p "$dist"
 find "$dist" -mindepth 1 -delete
 cp "$scratch"/first/dist/* "$dist/"
+bash "$top/tools/sign-sums.sh" "$dist"
 echo "release-check: $(wc -l <"$scratch/first.sums") files, the same in both builds"

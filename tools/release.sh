@@ -17,6 +17,9 @@ if [ "$packaged" != "$version" ]; then
   exit 1
 fi
 
+# A key named to sign with must be there before any work is done.
+bash tools/sign-sums.sh --check "$dist"
+
 # Only what is committed is released.
 changed=$(git status --porcelain --untracked-files=normal | cut -c4- |
   tr '\n' ' ')
@@ -60,7 +63,8 @@ cmake -S "$src" -B "$scratch/from-tarball" -DESKERWYN_TESTS=OFF >/dev/null
 cmake --build "$scratch/from-tarball" -j "$jobs" >/dev/null
 sh "$src/tools/play-transcripts.sh" "$src/tests/transcripts" \
   "$scratch/from-tarball/src/eskerwyn" >/dev/null ||
-  { echo "release: the program built from $name.tar.gz plays wrong" >&2; exit 1; }
+  { echo "release: the game built from $name.tar.gz plays wrong" >&2
+    exit 1; }
 echo "release: $name.tar.gz builds and plays on its own"
 
 # The Debian package, from the same source.
@@ -103,7 +107,8 @@ mkdir -p "$cross$inside/eskerwyn"
 trap 'rm -rf "$cross$inside" "$scratch"' EXIT
 tar -C "$src" -cf - . | tar -C "$cross$inside/eskerwyn" -xf -
 bash "$src/tools/in-chroot.sh" "$cross" /bin/sh -c \
-  "cd $inside/eskerwyn && dpkg-buildpackage -aarm64 -B -us -uc" \
+  "cd $inside/eskerwyn && DEB_BUILD_OPTIONS=nocheck \
+    dpkg-buildpackage -aarm64 -B -Pnocheck -us -uc" \
   >"$scratch/arm64.log" 2>&1 || { tail -n 40 "$scratch/arm64.log"; exit 1; }
 cp "$cross$inside"/eskerwyn_*_arm64.deb "$dist/"
 dpkg -x "$dist/eskerwyn_${version}_arm64.deb" "$scratch/arm64"
@@ -113,13 +118,22 @@ echo "release: the arm64 package plays every transcript under qemu"
 # Other Linux systems: one static program that needs nothing but the
 # kernel, hardened as the package is, for x86-64 and for arm64.
 export DEB_BUILD_MAINT_OPTIONS=hardening=+all
-glibc=$(dpkg-query -W -f='${Version}' libc6-dev)
+# The Debian package, and its version, of the C library a compiler links
+# in statically: the one that owns the libc.a it finds.
+linked_glibc() {  # COMPILER
+  local archive package
+  archive=$(readlink -f "$("$1" -print-file-name=libc.a)")
+  package=$(dpkg -S "$archive" | head -n 1 | cut -d: -f1)
+  echo "$package $(dpkg-query -W -f='${Version}' "$package")"
+}
 for machine in x86_64 aarch64; do
   case $machine in
-  x86_64) arch=amd64 toolchain= run= strip=strip ;;
+  x86_64) arch=amd64 toolchain= run= strip=strip compiler=g++ ;;
   aarch64) arch=arm64 run=qemu-aarch64 strip=aarch64-linux-gnu-strip
+    compiler=aarch64-linux-gnu-g++
     toolchain=-DCMAKE_TOOLCHAIN_FILE=$src/cmake/aarch64-linux-gnu.cmake ;;
   esac
+  read -r glibc_package glibc < <(linked_glibc "$compiler")
   flags="$(dpkg-architecture -a"$arch" -c dpkg-buildflags --get CXXFLAGS 2>/dev/null)"
   flags="$flags $(dpkg-architecture -a"$arch" -c dpkg-buildflags --get CPPFLAGS 2>/dev/null)"
   build=$scratch/linux-$machine
@@ -140,7 +154,8 @@ for machine in x86_64 aarch64; do
   fi
   cp "$build/doc/eskerwyn.6" "$src/LICENSE" "$linux/"
   player_readme "linux-$machine" >"$linux/README"
-  sed "s/@GLIBC@/$glibc/g; s/@VERSION@/$version/g" \
+  sed "s/@GLIBC@/$glibc/g; s/@GLIBC_PACKAGE@/$glibc_package/g;
+    s/@VERSION@/$version/g" \
     "$src/doc/notices/linux.txt" >"$linux/NOTICE"
   cp /usr/share/common-licenses/LGPL-2.1 "$linux/LGPL-2.1"
   pack_tar "$linux" "$dist/$name-linux-$machine.tar.gz"
@@ -157,4 +172,5 @@ cp "$src/doc/notices/web.txt" "$site/NOTICE.txt"
 pack_zip "$site" "$dist/$name-web.zip"
 
 (cd "$dist" && sha256sum -- * >SHA256SUMS)
+bash "$top/tools/sign-sums.sh" "$dist"
 ls -l "$dist"
