@@ -23,8 +23,13 @@ build "$scratch/first" 022 UTC C.UTF-8
 sleep 2
 build "$scratch/second/deeper/path" 077 Pacific/Kiritimati POSIX
 
-(cd "$scratch/first/dist" && sha256sum -- *) >"$scratch/first.sums"
-(cd "$scratch/second/deeper/path/dist" && sha256sum -- *) >"$scratch/second.sums"
+# The .buildinfo and .changes record each build (its date, its tools)
+# and are not compared; what they list is, below.
+sums() {  # DIST
+  (cd "$1" && sha256sum -- $(ls | grep -v -e '\.buildinfo$' -e '\.changes$'))
+}
+sums "$scratch/first/dist" >"$scratch/first.sums"
+sums "$scratch/second/deeper/path/dist" >"$scratch/second.sums"
 if ! cmp -s "$scratch/first.sums" "$scratch/second.sums"; then
   echo "release-check: the two builds differ:"
   diff "$scratch/first.sums" "$scratch/second.sums" || true
@@ -36,6 +41,12 @@ if ! cmp -s "$scratch/first.sums" "$scratch/second.sums"; then
   fi
   exit 1
 fi
+# Each .changes lists the files beside it by their sums.
+for changes in "$scratch"/first/dist/*.changes; do
+  sed -n '/^Checksums-Sha256:/,/^[A-Z]/s/^ \([0-9a-f]\{64\}\) [0-9]* /\1  /p' \
+    "$changes" | (cd "$scratch/first/dist" && sha256sum --check --quiet) ||
+    { echo "release-check: $(basename "$changes") lists other files"; exit 1; }
+done
 mkdir -p "$dist"
 find "$dist" -mindepth 1 -delete
 cp "$scratch"/first/dist/* "$dist/"

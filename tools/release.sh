@@ -11,7 +11,7 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
 dist=$(mkdir -p "${1:-$top/dist}" && cd "${1:-$top/dist}" && pwd)
 version=$(sh tools/version.sh)
-packaged=$(sed -n '1s/^eskerwyn (\([^)]*\)).*/\1/p' debian/changelog)
+packaged=$(sed -n '1s/^eskerwyn (\([^)-]*\)-[0-9]*).*/\1/p' debian/changelog)
 if [ "$packaged" != "$version" ]; then
   echo "release: debian/changelog is at $packaged, the project at $version" >&2
   exit 1
@@ -27,8 +27,10 @@ if [ -n "$changed" ]; then
   echo "release: commit these first: $changed" >&2
   exit 1
 fi
-# Every date in every file is the last commit's.
-SOURCE_DATE_EPOCH=$(git log -1 --format=%ct HEAD)
+# Every date in every file is the release's: its Debian changelog
+# entry's, as a buildd's dpkg-buildpackage takes it, so that Debian's own
+# rebuild of the package dates it the same.
+SOURCE_DATE_EPOCH=$(dpkg-parsechangelog -STimestamp)
 export SOURCE_DATE_EPOCH
 
 scratch=$(mktemp -d)
@@ -37,11 +39,12 @@ find "$dist" -mindepth 1 -delete
 jobs=$(nproc 2>/dev/null || echo 2)
 name=eskerwyn-$version
 
-# Archives of one folder each: sorted, every file dated the commit, owned
-# by nobody in particular, modes from the umask above.
+# Archives of one folder each: sorted, every file dated the release,
+# owned by nobody in particular, 0644 and 0755 whatever the umask.
 pack_tar() {  # FOLDER OUT.tar.gz
   tar -C "$(dirname "$1")" --sort=name --mtime="@$SOURCE_DATE_EPOCH" \
-    --owner=0 --group=0 --numeric-owner --format=gnu -cf - \
+    --owner=0 --group=0 --numeric-owner --mode=u+rwX,go+rX,go-w \
+    --format=gnu -cf - \
     "$(basename "$1")" | gzip -9n >"$2"
 }
 pack_zip() {  # FOLDER OUT.zip
@@ -53,7 +56,8 @@ pack_zip() {  # FOLDER OUT.zip
 crlf() { sed 's/$/\r/' "$@"; }
 
 # The source, as committed.
-git archive --format=tar --prefix="$name/" HEAD | gzip -9n >"$dist/$name.tar.gz"
+git -c tar.umask=022 archive --format=tar --prefix="$name/" HEAD |
+  gzip -9n >"$dist/$name.tar.gz"
 mkdir "$scratch/unpacked"
 tar -C "$scratch/unpacked" -xzf "$dist/$name.tar.gz"
 src=$scratch/unpacked/$name
@@ -68,7 +72,8 @@ sh "$src/tools/play-transcripts.sh" "$src/tests/transcripts" \
 echo "release: $name.tar.gz builds and plays on its own"
 
 # The Debian package, from the same source.
-bash "$src/tools/build-deb.sh" "$dist" >/dev/null
+# Its upstream tarball is the release's source tarball, byte for byte.
+bash "$src/tools/build-deb.sh" "$dist" --orig "$dist/$name.tar.gz" >/dev/null
 
 player_readme() {  # SYSTEM
   bash "$src/tools/player-readme.sh" "$1" "$version"
@@ -110,8 +115,10 @@ bash "$src/tools/in-chroot.sh" "$cross" /bin/sh -c \
   "cd $inside/eskerwyn && DEB_BUILD_OPTIONS=nocheck \
     dpkg-buildpackage -aarm64 -B -Pnocheck -us -uc" \
   >"$scratch/arm64.log" 2>&1 || { tail -n 40 "$scratch/arm64.log"; exit 1; }
-cp "$cross$inside"/eskerwyn_*_arm64.deb "$dist/"
-dpkg -x "$dist/eskerwyn_${version}_arm64.deb" "$scratch/arm64"
+cp "$cross$inside"/eskerwyn_*_arm64.deb "$cross$inside"/eskerwyn-dbgsym_*_arm64.deb \
+  "$cross$inside"/eskerwyn_*_arm64.buildinfo \
+  "$cross$inside"/eskerwyn_*_arm64.changes "$dist/"
+dpkg -x "$dist"/eskerwyn_"${version}"-*_arm64.deb "$scratch/arm64"
 play_all qemu-aarch64 -L "$cross" "$scratch/arm64/usr/games/eskerwyn"
 echo "release: the arm64 package plays every transcript under qemu"
 
