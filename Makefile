@@ -121,7 +121,7 @@ WEB_DIR ?= build-web
 WEB_PORT ?= 8080
 EMSCRIPTEN_ENV = NODE_PATH=/usr/share/nodejs
 
-.PHONY: web web-serve web-test web-bench
+.PHONY: web web-serve web-test web-node-test web-bench
 web:
 	@$(SETUP) web
 	$(EMSCRIPTEN_ENV) emcmake cmake -S . -B $(WEB_DIR) \
@@ -141,6 +141,15 @@ web-test:
 	  cd web && HOME=$$home ESKERWYN_SITE=$(abspath $(WEB_DIR))/site \
 	  ESKERWYN_TRANSCRIPTS=$(abspath tests/transcripts) \
 	  node --test test/*.test.mjs
+
+# The page's tests that need no browser: the game module, the icon, the
+# server.
+web-node-test:
+	@$(SETUP) web-node
+	@$(MAKE) --no-print-directory web
+	@cd web && ESKERWYN_SITE=$(abspath $(WEB_DIR))/site \
+	  ESKERWYN_TRANSCRIPTS=$(abspath tests/transcripts) \
+	  node --test test/wasm.test.mjs test/icon.test.mjs test/server.test.mjs
 
 web-bench:
 	@$(SETUP) web-test

@@ -24,9 +24,12 @@ sleep 2
 build "$scratch/second/deeper/path" 077 Pacific/Kiritimati POSIX
 
 # The .buildinfo and .changes record each build (its date, its tools)
-# and are not compared; what they list is, below.
+# and are not compared, nor their lines in SHA256SUMS; what they list is,
+# below.
+records='\.buildinfo$|\.changes$'
 sums() {  # DIST
-  (cd "$1" && sha256sum -- $(ls | grep -v -e '\.buildinfo$' -e '\.changes$'))
+  (cd "$1" && sha256sum -- $(ls | grep -v -E "$records|^SHA256SUMS$") &&
+    grep -v -E "$records" SHA256SUMS)
 }
 sums "$scratch/first/dist" >"$scratch/first.sums"
 sums "$scratch/second/deeper/path/dist" >"$scratch/second.sums"

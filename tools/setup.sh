@@ -7,6 +7,7 @@
 #   check    the suite of one build (the package test included)
 #   windows  the Windows build and its transcripts under wine
 #   web      the browser build
+#   web-node the page's tests that need no browser (and its npm packages)
 #   web-test the page's tests in the browsers
 #   fuzz     the libFuzzer target
 #   bench    make bench
@@ -21,6 +22,7 @@ packages_for() {
     debhelper file man-db groff-base lintian desktop-file-utils appstream ;;
   windows) echo cmake make g++-mingw-w64-x86-64 wine64 nodejs ;;
   web) echo cmake make emscripten nodejs ;;
+  web-node) echo $(packages_for web) ;;
   web-test) echo $(packages_for web) chromium firefox-esr ;;
   fuzz) echo cmake make clang libclang-rt-dev ;;
   bench) echo cmake make g++ gcc valgrind strace ;;
@@ -35,7 +37,7 @@ packages_for() {
 
 for kind in "$@"; do
   case $kind in
-  check | windows | web | web-test | fuzz | bench | release | all) ;;
+  check | windows | web | web-node | web-test | fuzz | bench | release | all) ;;
   *) echo "setup: unknown kind '$kind'" >&2; exit 2 ;;
   esac
 done
@@ -43,7 +45,7 @@ done
 wants_web=false
 wanted=()
 for kind in "$@"; do
-  case $kind in web-test | all) wants_web=true ;; esac
+  case $kind in web-node | web-test | all) wants_web=true ;; esac
   read -r -a list <<<"$(packages_for "$kind" | tr '\n' ' ')"
   wanted+=("${list[@]}")
 done

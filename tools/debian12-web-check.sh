@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# The page on a stock Debian 12: in a chroot with Debian's packages only
+# (its Node.js 18 and npm, no Node from elsewhere), tools/setup.sh sets up
+# what the page's build and its tests without a browser need, and both
+# pass.  Needs root and mmdebstrap.  Usage: tools/debian12-web-check.sh
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+root=$(bash "$top/tools/chroot.sh" bookworm amd64 ca-certificates)
+work=$root/check
+rm -rf "$work"
+mkdir -p "$work/eskerwyn"
+trap 'rm -rf "$work"' EXIT
+git -C "$top" archive --format=tar HEAD | tar -C "$work/eskerwyn" -xf -
+bash "$top/tools/in-chroot.sh" "$root" /bin/sh -c '
+  set -e
+  cd /check/eskerwyn
+  bash tools/setup.sh web-node
+  echo "debian12-web-check: node $(node --version), npm $(npm --version)," \
+    "$(dpkg-query -W -f="\${Package} \${Version}" nodejs)"
+  make --no-print-directory web-node-test >/check/log 2>&1 ||
+    { tail -n 40 /check/log; exit 1; }
+  tail -n 8 /check/log | sed -n "s/^# \(pass\|fail\) /debian12-web-check: \1 /p"
+'
+echo "debian12-web-check: the page builds and its node tests pass on Debian 12"
