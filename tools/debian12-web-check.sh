@@ -11,7 +11,10 @@ rm -rf "$work"
 mkdir -p "$work/eskerwyn"
 trap 'rm -rf "$work"' EXIT
 git -C "$top" archive --format=tar HEAD | tar -C "$work/eskerwyn" -xf -
-bash "$top/tools/in-chroot.sh" "$root" /bin/sh -c '
+# npm reaches its registry trusting what this machine trusts.
+cp /etc/ssl/certs/ca-certificates.crt "$work/trusted.crt"
+bash "$top/tools/in-chroot.sh" "$root" /usr/bin/env \
+  NODE_EXTRA_CA_CERTS=/check/trusted.crt /bin/sh -c '
   set -e
   cd /check/eskerwyn
   bash tools/setup.sh web-node

@@ -36,6 +36,7 @@ bash "$work/as-user.sh" sh -c '
     "$(awk '\''$3 !~ /-/ { print $3; exit }'\'' sources)" /dev/null - <sources
 ' rebuild "$work" "$dsc" "$(cd "$work" && ls eskerwyn_*.orig.tar.gz)" \
   "eskerwyn_$version.debian.tar.xz" "$deb"
+cp "$work/rebuilt/$deb" "${ESKERWYN_REBUILT:-/dev/null}" 2>/dev/null || true
 if ! cmp "$work/rebuilt/$deb" "$dist/$deb"; then
   echo "rebuild-check: the rebuilt $deb differs from the release's" >&2
   command -v diffoscope >/dev/null &&

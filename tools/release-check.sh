@@ -11,17 +11,24 @@ bash "$top/tools/sign-sums.sh" --check "$dist"
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 
-build() {  # FOLDER UMASK TZ LOCALE
+build() {  # FOLDER UMASK TZ LOCALE [HOST]
+  local host=()
+  # Another host name, where one can be given (root: a UTS namespace).
+  if [ -n "${5-}" ] && [ "$(id -u)" -eq 0 ]; then
+    host=(unshare --uts sh -c 'hostname "$0" && exec "$@"' "$5")
+  fi
   git clone -q "$top" "$1/eskerwyn"
   # A signature is dated: the builds are compared unsigned, and only the
   # one kept is signed.
   (umask "$2" && cd "$1/eskerwyn" && TZ=$3 LC_ALL=$4 LANG=$4 \
-    ESKERWYN_SIGNING_KEY= bash tools/release.sh "$1/dist" >"$1/log" 2>&1) ||
+    ESKERWYN_SIGNING_KEY= "${host[@]}" bash tools/release.sh "$1/dist" \
+    >"$1/log" 2>&1) ||
     { tail -n 30 "$1/log"; exit 1; }
 }
 build "$scratch/first" 022 UTC C.UTF-8
 sleep 2
-build "$scratch/second/deeper/path" 077 Pacific/Kiritimati POSIX
+build "$scratch/second/deeper/path" 077 Pacific/Kiritimati POSIX \
+  eskerwyn-second-build
 
 # The .buildinfo and .changes record each build (its date, its tools)
 # and are not compared, nor their lines in SHA256SUMS; what they list is,
@@ -54,4 +61,6 @@ mkdir -p "$dist"
 find "$dist" -mindepth 1 -delete
 cp "$scratch"/first/dist/* "$dist/"
 bash "$top/tools/sign-sums.sh" "$dist"
+# Debian's own rebuild of the .deb, as a normal user without network.
+bash "$top/tools/rebuild-check.sh" "$dist"
 echo "release-check: $(wc -l <"$scratch/first.sums") files, the same in both builds"

@@ -17,6 +17,13 @@ if [ "$packaged" != "$version" ]; then
   exit 1
 fi
 
+# The C library linked into the static programs is the newest there is.
+if stale=$(bash tools/stale-libc.sh); then :; else
+  echo "release: a newer C library is available ($stale): install it first" \
+    "(tools/setup.sh release does, as root)" >&2
+  exit 1
+fi
+
 # A key named to sign with must be there before any work is done.
 bash tools/sign-sums.sh --check "$dist"
 
@@ -81,7 +88,22 @@ player_readme() {  # SYSTEM
 
 # Windows: the one .exe, its README and licence as Windows text.
 make -s -C "$src" windows WINDOWS_DIR="$scratch/windows" \
-  CMAKE_FLAGS="-DCMAKE_CXX_FLAGS=-ffile-prefix-map=$scratch=." >/dev/null
+  CMAKE_FLAGS="-DCMAKE_CXX_FLAGS=-ffile-prefix-map=$scratch=. \
+  -DCMAKE_EXE_LINKER_FLAGS=-Wl,-Map=$scratch/windows.map" >/dev/null
+# Only what its NOTICE names is linked in: the start-up files, libgcc
+# and the import libraries of Windows' own DLLs.
+linked=$(grep -v '^LOAD ' "$scratch/windows.map" | grep -o '/usr/[^ ()]*' |
+  sed 's/.*\///' | sort -u)
+unexpected=$(printf '%s\n' "$linked" | grep -v -x -e crt2.o -e crtbegin.o \
+  -e crtend.o -e libmingw32.a -e libmingwex.a -e libgcc.a -e libmsvcrt.a \
+  -e libkernel32.a || true)
+mingwex=$(grep -o 'libmingwex\.a([^)]*)' "$scratch/windows.map" | sort -u |
+  grep -v 'mingw_matherr' || true)
+if [ -n "$unexpected$mingwex" ]; then
+  echo "release: the .exe links what its NOTICE does not name:" \
+    $unexpected $mingwex >&2
+  exit 1
+fi
 win=$scratch/$name-windows-x86_64
 mkdir "$win"
 cp "$scratch/windows/src/eskerwyn.exe" "$win/"
@@ -123,32 +145,40 @@ play_all qemu-aarch64 -L "$cross" "$scratch/arm64/usr/games/eskerwyn"
 echo "release: the arm64 package plays every transcript under qemu"
 
 # Other Linux systems: one static program that needs nothing but the
-# kernel, hardened as the package is, for x86-64 and for arm64.
+# kernel, hardened as the package is, for x86-64 (built here) and for
+# arm64 (built in the arm64 chroot, against its libc6-dev:arm64, the same
+# C library as the x86-64 one, where the cross tool chain's own would be
+# an older one whose source Debian's archive no longer has).
 export DEB_BUILD_MAINT_OPTIONS=hardening=+all
-# The Debian package, and its version, of the C library a compiler links
-# in statically: the one that owns the libc.a it finds.
-linked_glibc() {  # COMPILER
-  local archive package
-  archive=$(readlink -f "$("$1" -print-file-name=libc.a)")
-  package=$(dpkg -S "$archive" | head -n 1 | cut -d: -f1)
-  echo "$package $(dpkg-query -W -f='${Version}' "$package")"
-}
+linked_glibc=()
 for machine in x86_64 aarch64; do
   case $machine in
-  x86_64) arch=amd64 toolchain= run= strip=strip compiler=g++ ;;
+  x86_64) arch=amd64 run= strip=strip compiler=g++ in= at=$scratch
+    toolchain= libc= ;;
   aarch64) arch=arm64 run=qemu-aarch64 strip=aarch64-linux-gnu-strip
-    compiler=aarch64-linux-gnu-g++
-    toolchain=-DCMAKE_TOOLCHAIN_FILE=$src/cmake/aarch64-linux-gnu.cmake ;;
+    compiler=aarch64-linux-gnu-g++ in="bash $src/tools/in-chroot.sh $cross"
+    at=$inside toolchain=-DCMAKE_TOOLCHAIN_FILE=$inside/eskerwyn/cmake/aarch64-linux-gnu.cmake
+    libc="-B/usr/lib/aarch64-linux-gnu/ -L/usr/lib/aarch64-linux-gnu" ;;
   esac
-  read -r glibc_package glibc < <(linked_glibc "$compiler")
-  flags="$(dpkg-architecture -a"$arch" -c dpkg-buildflags --get CXXFLAGS 2>/dev/null)"
-  flags="$flags $(dpkg-architecture -a"$arch" -c dpkg-buildflags --get CPPFLAGS 2>/dev/null)"
+  # The Debian package, and its version, of the libc.a linked in.
+  read -r glibc_package glibc < <($in /bin/sh -c "
+    package=\$(dpkg -S \$(readlink -f \$($compiler $libc -print-file-name=libc.a)) |
+      head -n 1 | cut -d: -f1)
+    echo \$package \$(dpkg-query -W -f='\${Version}' \$package)")
+  linked_glibc+=("$glibc")
+  flags() {  # WHICH
+    $in dpkg-architecture -a"$arch" -c dpkg-buildflags --get "$1" 2>/dev/null
+  }
+  source_dir=$src
+  [ "$machine" = x86_64 ] || source_dir=$inside/eskerwyn
+  $in /usr/bin/env \
+    CXXFLAGS="$(flags CXXFLAGS) $(flags CPPFLAGS) -ffile-prefix-map=$at=." \
+    LDFLAGS="$(flags LDFLAGS) -static-pie $libc" \
+    cmake -S "$source_dir" -B "$at/linux-$machine" -DCMAKE_BUILD_TYPE=None \
+    $toolchain -DESKERWYN_TESTS=OFF >/dev/null
+  $in cmake --build "$at/linux-$machine" -j "$jobs" >/dev/null
   build=$scratch/linux-$machine
-  CXXFLAGS="$flags -ffile-prefix-map=$scratch=." \
-  LDFLAGS="$(dpkg-architecture -a"$arch" -c dpkg-buildflags --get LDFLAGS 2>/dev/null) -static-pie" \
-    cmake -S "$src" -B "$build" -DCMAKE_BUILD_TYPE=None $toolchain \
-    -DESKERWYN_TESTS=OFF >/dev/null
-  cmake --build "$build" -j "$jobs" >/dev/null
+  [ "$machine" = x86_64 ] || build=$cross$inside/linux-$machine
   linux=$scratch/$name-linux-$machine
   mkdir "$linux"
   cp "$build/src/eskerwyn" "$linux/"
@@ -167,6 +197,15 @@ for machine in x86_64 aarch64; do
   cp /usr/share/common-licenses/LGPL-2.1 "$linux/LGPL-2.1"
   pack_tar "$linux" "$dist/$name-linux-$machine.tar.gz"
 done
+if [ "${linked_glibc[0]}" != "${linked_glibc[1]}" ]; then
+  echo "release: the x86-64 program links glibc ${linked_glibc[0]}, the" \
+    "arm64 one ${linked_glibc[1]}: bring both up to date" >&2
+  exit 1
+fi
+# The C library's source, as its licence (LGPL-2.1, section 6) asks to go
+# with a program linked with it: Debian's source package of the very
+# version linked in, from the archives apt uses, beside the programs.
+bash "$src/tools/glibc-source.sh" "${linked_glibc[0]}" "$dist" >/dev/null
 echo "release: the Linux programs play every transcript (arm64 under qemu)"
 
 # The browser build: the site, to open from disk or put on any host.

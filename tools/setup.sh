@@ -26,7 +26,7 @@ packages_for() {
   web-test) echo $(packages_for web) chromium firefox-esr ;;
   fuzz) echo cmake make clang libclang-rt-dev ;;
   bench) echo cmake make g++ gcc valgrind strace ;;
-  release) echo zip autopkgtest crossbuild-essential-arm64 qemu-user mmdebstrap gpg \
+  release) echo zip autopkgtest crossbuild-essential-arm64 qemu-user mmdebstrap gpg uidmap \
     $(packages_for check) $(packages_for windows) \
     $(packages_for web) ;;
   all) for kind in check windows web-test fuzz bench release; do
@@ -88,6 +88,24 @@ if [ ${#missing[@]} -gt 0 ]; then
         print "setup: set up " done " of " total; fflush() }
       END { print "setup: " done + 0 " packages set up" }'
 fi
+
+# The C libraries the release links into its static programs: up to date
+# with the security archive, as the release is made (the release itself
+# stops on one that is not).
+for kind in "$@"; do
+  case $kind in release | all) ;; *) continue ;; esac
+  if [ "$(id -u)" -eq 0 ]; then
+    apt=(apt-get -o DPkg::Lock::Timeout=600 -o Acquire::Retries=3)
+    "${apt[@]}" update -qq
+    stale=$(bash "$top/tools/stale-libc.sh" || true)
+    if [ -n "$stale" ]; then
+      echo "setup: bringing the C library up to date: $stale"
+      DEBIAN_FRONTEND=noninteractive "${apt[@]}" install -y -qq \
+        --only-upgrade $(echo "$stale" | cut -d' ' -f1) >/dev/null
+    fi
+  fi
+  break
+done
 
 # The page's packages, exactly as locked, whenever they are not there yet.
 if $wants_web; then
