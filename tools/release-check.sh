@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the release twice, from two clones of the last commit at
-# different paths, at different times, with a different umask, time zone
-# and locale, and holds every file of the two to the same sha256; on a
-# difference diffoscope (where installed) tells what it is.  The first
+# different paths, at different times, with a different umask, time zone,
+# locale and (as root) host name and user, and holds every file of the
+# two to the same sha256; on a difference diffoscope (where installed)
+# tells what it is.  Then Debian's own rebuild of the .deb.  The first
 # build's files are left in DIST_DIR.  Usage: tools/release-check.sh [DIST_DIR]
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -12,21 +13,31 @@ scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 
 build() {  # FOLDER UMASK TZ LOCALE [HOST]
-  local host=()
-  # Another host name, where one can be given (root: a UTS namespace).
-  if [ -n "${5-}" ] && [ "$(id -u)" -eq 0 ]; then
-    host=(unshare --uts sh -c 'hostname "$0" && exec "$@"' "$5")
-  fi
+  local as=()
   git clone -q "$top" "$1/eskerwyn"
+  # As root, the second build is a normal user's, under another host name
+  # (a UTS namespace of its own); the folders above its clone are opened
+  # for it to pass through.
+  if [ -n "${5-}" ] && [ "$(id -u)" -eq 0 ]; then
+    local user folder=$1
+    user=$(bash "$top/tools/as-user.sh" --make)
+    chown -R "$user:" "$1"
+    while [ "$folder" != "$scratch" ]; do
+      folder=$(dirname "$folder")
+      chmod 755 "$folder"
+    done
+    as=(unshare --uts sh -c 'hostname "$0" && exec "$@"' "$5"
+      bash "$top/tools/as-user.sh")
+  fi
   # A signature is dated: the builds are compared unsigned, and only the
   # one kept is signed.
-  (umask "$2" && cd "$1/eskerwyn" && TZ=$3 LC_ALL=$4 LANG=$4 \
-    ESKERWYN_SIGNING_KEY= "${host[@]}" bash tools/release.sh "$1/dist" \
-    >"$1/log" 2>&1) ||
-    { tail -n 30 "$1/log"; exit 1; }
+  "${as[@]}" env TZ="$3" LC_ALL="$4" LANG="$4" ESKERWYN_SIGNING_KEY= \
+    sh -c 'umask "$0" && cd "$1/eskerwyn" && bash tools/release.sh "$1/dist"' \
+    "$2" "$1" >"$1/log" 2>&1 || { tail -n 30 "$1/log"; exit 1; }
 }
 build "$scratch/first" 022 UTC C.UTF-8
 sleep 2
+mkdir -p "$scratch/second/deeper/path"
 build "$scratch/second/deeper/path" 077 Pacific/Kiritimati POSIX \
   eskerwyn-second-build
 

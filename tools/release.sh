@@ -124,64 +124,50 @@ play_all() {  # COMMAND...
   }
 }
 
-# The arm64 package, cross-built in a Debian chroot that has arm64 as a
-# foreign architecture (the host is left as it is), played under qemu
-# with the chroot's own arm64 C library.
-cross=$(bash "$src/tools/chroot.sh" bookworm amd64,arm64 \
-  build-essential,crossbuild-essential-arm64,libc6-dev:arm64,debhelper,cmake)
-inside=/build/$(basename "$scratch")
-mkdir -p "$cross$inside/eskerwyn"
-trap 'rm -rf "$cross$inside" "$scratch"' EXIT
-tar -C "$src" -cf - . | tar -C "$cross$inside/eskerwyn" -xf -
-bash "$src/tools/in-chroot.sh" "$cross" /bin/sh -c \
-  "cd $inside/eskerwyn && DEB_BUILD_OPTIONS=nocheck \
-    dpkg-buildpackage -aarm64 -B -Pnocheck -us -uc" \
-  >"$scratch/arm64.log" 2>&1 || { tail -n 40 "$scratch/arm64.log"; exit 1; }
-cp "$cross$inside"/eskerwyn_*_arm64.deb "$cross$inside"/eskerwyn-dbgsym_*_arm64.deb \
-  "$cross$inside"/eskerwyn_*_arm64.buildinfo \
-  "$cross$inside"/eskerwyn_*_arm64.changes "$dist/"
-dpkg -x "$dist"/eskerwyn_"${version}"-*_arm64.deb "$scratch/arm64"
-play_all qemu-aarch64 -L "$cross" "$scratch/arm64/usr/games/eskerwyn"
+# Everything arm64: built in a fresh chroot (tools/arm64-build.sh, as any
+# user), the package's program played under qemu on that chroot's arm64
+# C library.
+bash "$src/tools/arm64-build.sh" "$src" "$scratch/arm64" >/dev/null
+cp "$scratch"/arm64/*.deb "$scratch"/arm64/*.buildinfo \
+  "$scratch"/arm64/*.changes "$dist/"
+dpkg -x "$dist"/eskerwyn_"${version}"-*_arm64.deb "$scratch/arm64/unpacked"
+play_all qemu-aarch64 -L "$scratch/arm64/sysroot" \
+  "$scratch/arm64/unpacked/usr/games/eskerwyn"
 echo "release: the arm64 package plays every transcript under qemu"
 
 # Other Linux systems: one static program that needs nothing but the
 # kernel, hardened as the package is, for x86-64 (built here) and for
-# arm64 (built in the arm64 chroot, against its libc6-dev:arm64, the same
-# C library as the x86-64 one, where the cross tool chain's own would be
-# an older one whose source Debian's archive no longer has).
+# arm64 (built above, against the chroot's libc6-dev:arm64, the same C
+# library as the x86-64 one, where the cross tool chain's own would be an
+# older one whose source Debian's archive no longer has).
 export DEB_BUILD_MAINT_OPTIONS=hardening=+all
-linked_glibc=()
+flags() {  # WHICH
+  dpkg-buildflags --get "$1" 2>/dev/null
+}
+build=$scratch/linux-x86_64
+CXXFLAGS="$(flags CXXFLAGS) $(flags CPPFLAGS) -ffile-prefix-map=$scratch=." \
+LDFLAGS="$(flags LDFLAGS) -static-pie" \
+  cmake -S "$src" -B "$build" -DCMAKE_BUILD_TYPE=None -DESKERWYN_TESTS=OFF \
+  >/dev/null
+cmake --build "$build" -j "$jobs" >/dev/null
+archive=$(readlink -f "$(g++ -print-file-name=libc.a)")
+package=$(dpkg -S "$archive" | head -n 1 | sed 's/: .*//')
+glibc_x86_64="$package $(dpkg-query -W -f='${Version}' "$package")"
+glibc_aarch64=$(cat "$scratch/arm64/glibc")
+if [ "${glibc_x86_64#* }" != "${glibc_aarch64#* }" ]; then
+  echo "release: the x86-64 program links glibc ${glibc_x86_64#* }, the" \
+    "arm64 one ${glibc_aarch64#* }: bring both up to date" >&2
+  exit 1
+fi
 for machine in x86_64 aarch64; do
-  case $machine in
-  x86_64) arch=amd64 run= strip=strip compiler=g++ in= at=$scratch
-    toolchain= libc= ;;
-  aarch64) arch=arm64 run=qemu-aarch64 strip=aarch64-linux-gnu-strip
-    compiler=aarch64-linux-gnu-g++ in="bash $src/tools/in-chroot.sh $cross"
-    at=$inside toolchain=-DCMAKE_TOOLCHAIN_FILE=$inside/eskerwyn/cmake/aarch64-linux-gnu.cmake
-    libc="-B/usr/lib/aarch64-linux-gnu/ -L/usr/lib/aarch64-linux-gnu" ;;
-  esac
-  # The Debian package, and its version, of the libc.a linked in.
-  read -r glibc_package glibc < <($in /bin/sh -c "
-    package=\$(dpkg -S \$(readlink -f \$($compiler $libc -print-file-name=libc.a)) |
-      head -n 1 | cut -d: -f1)
-    echo \$package \$(dpkg-query -W -f='\${Version}' \$package)")
-  linked_glibc+=("$glibc")
-  flags() {  # WHICH
-    $in dpkg-architecture -a"$arch" -c dpkg-buildflags --get "$1" 2>/dev/null
-  }
-  source_dir=$src
-  [ "$machine" = x86_64 ] || source_dir=$inside/eskerwyn
-  $in /usr/bin/env \
-    CXXFLAGS="$(flags CXXFLAGS) $(flags CPPFLAGS) -ffile-prefix-map=$at=." \
-    LDFLAGS="$(flags LDFLAGS) -static-pie $libc" \
-    cmake -S "$source_dir" -B "$at/linux-$machine" -DCMAKE_BUILD_TYPE=None \
-    $toolchain -DESKERWYN_TESTS=OFF >/dev/null
-  $in cmake --build "$at/linux-$machine" -j "$jobs" >/dev/null
-  build=$scratch/linux-$machine
-  [ "$machine" = x86_64 ] || build=$cross$inside/linux-$machine
   linux=$scratch/$name-linux-$machine
   mkdir "$linux"
-  cp "$build/src/eskerwyn" "$linux/"
+  case $machine in
+  x86_64) run= strip=strip glibc=$glibc_x86_64
+    cp "$build/src/eskerwyn" "$build/doc/eskerwyn.6" "$linux/" ;;
+  aarch64) run=qemu-aarch64 strip=aarch64-linux-gnu-strip glibc=$glibc_aarch64
+    cp "$scratch/arm64/eskerwyn" "$scratch/arm64/eskerwyn.6" "$linux/" ;;
+  esac
   "$strip" --remove-section=.comment --remove-section=.note \
     --strip-unneeded "$linux/eskerwyn"
   play_all $run "$linux/eskerwyn"
@@ -189,24 +175,19 @@ for machine in x86_64 aarch64; do
     echo "release: the $machine program asks for a shared C library" >&2
     exit 1
   fi
-  cp "$build/doc/eskerwyn.6" "$src/LICENSE" "$linux/"
+  cp "$src/LICENSE" "$linux/"
   player_readme "linux-$machine" >"$linux/README"
-  sed "s/@GLIBC@/$glibc/g; s/@GLIBC_PACKAGE@/$glibc_package/g;
+  sed "s/@GLIBC@/${glibc#* }/g; s/@GLIBC_PACKAGE@/${glibc% *}/g;
     s/@VERSION@/$version/g" \
     "$src/doc/notices/linux.txt" >"$linux/NOTICE"
   cp /usr/share/common-licenses/LGPL-2.1 "$linux/LGPL-2.1"
   pack_tar "$linux" "$dist/$name-linux-$machine.tar.gz"
 done
-if [ "${linked_glibc[0]}" != "${linked_glibc[1]}" ]; then
-  echo "release: the x86-64 program links glibc ${linked_glibc[0]}, the" \
-    "arm64 one ${linked_glibc[1]}: bring both up to date" >&2
-  exit 1
-fi
-# The C library's source, as its licence (LGPL-2.1, section 6) asks to go
-# with a program linked with it: Debian's source package of the very
-# version linked in, from the archives apt uses, beside the programs.
-bash "$src/tools/glibc-source.sh" "${linked_glibc[0]}" "$dist" >/dev/null
 echo "release: the Linux programs play every transcript (arm64 under qemu)"
+# The C library's source, as its licence (LGPL-2.1, section 6) asks to go
+# with a program linked with it: Debian's source of the very version
+# linked in, from the archives apt uses, beside the programs.
+bash "$src/tools/glibc-source.sh" "${glibc_x86_64#* }" "$dist" >/dev/null
 
 # The browser build: the site, to open from disk or put on any host.
 make -s -C "$src" web WEB_DIR="$scratch/web" >/dev/null
