@@ -55,7 +55,8 @@ mmdebstrap --quiet --mode=unshare --variant=apt --architectures=amd64,arm64 \
   --customize-hook="upload $work/inside.sh /build/inside.sh" \
   --customize-hook="chroot \"\$1\" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin \
     HOME=/root TMPDIR=/tmp LC_ALL=C.UTF-8 SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-0} \
-    sh /build/inside.sh >$work/log 2>&1 || { tail -n 40 $work/log >&2; exit 1; }" \
+    sh /build/inside.sh >\"\$1/build/log\" 2>&1 ||
+    { tail -n 40 \"\$1/build/log\" >&2; exit 1; }" \
   --customize-hook="sync-out /build/out $work/out" \
   "$suite" /dev/null - <"$work/sources"
 cp -r "$work/out/." "$out/"
