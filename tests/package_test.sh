@@ -26,8 +26,8 @@ done
 files=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $NF}' | sort)
 expected='./usr/games/eskerwyn
 ./usr/share/applications/com.example.eskerwyn.desktop
+./usr/share/doc/eskerwyn/NEWS.gz
 ./usr/share/doc/eskerwyn/README
-./usr/share/doc/eskerwyn/NEWS
 ./usr/share/doc/eskerwyn/changelog.Debian.gz
 ./usr/share/doc/eskerwyn/copyright
 ./usr/share/icons/hicolor/scalable/apps/eskerwyn.svg

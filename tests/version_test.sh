@@ -15,14 +15,16 @@ expect() {  # WHAT ACTUAL
   fi
 }
 expect "eskerwyn --version" "$("$binary" --version | sed -n 's/^eskerwyn //p')"
-# The Debian revision aside.
-expect "debian/changelog" \
+# The Debian revision aside; the release's source tarball leaves debian/
+# to the Debian source package.
+[ ! -d "$top/debian" ] || expect "debian/changelog" \
   "$(sed -n '1s/^eskerwyn (\([^)-]*\)-[0-9]*).*/\1/p' "$top/debian/changelog")"
 # NEWS opens with this release, dated as its Debian changelog entry.
 expect "NEWS" "$(sed -n 's/^\([0-9][0-9.]*\) (.*)$/\1/p' "$top/NEWS" | head -n 1)"
 news_date=$(sed -n 's/^[0-9][0-9.]* (\(.*\))$/\1/p' "$top/NEWS" | head -n 1)
-changelog_date=$(date -u -d "$(sed -n 's/^ -- .*>  //p' "$top/debian/changelog" |
-  head -n 1)" +%Y-%m-%d)
+changelog_date=$news_date
+[ ! -d "$top/debian" ] || changelog_date=$(date -u -d "$(sed -n \
+  's/^ -- .*>  //p' "$top/debian/changelog" | head -n 1)" +%Y-%m-%d)
 if [ "$news_date" != "$changelog_date" ]; then
   echo "NEWS dates $version $news_date, debian/changelog $changelog_date"
   failed=1

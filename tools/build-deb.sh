@@ -27,9 +27,10 @@ tar -C "$top" --exclude='./build*' --exclude=./dist --exclude=./.git \
 if [ -n "$orig" ]; then
   cp "$orig" "$scratch/eskerwyn_$upstream.orig.tar.gz"
 else
+  # Upstream's files only: debian/ goes in the .debian.tar.xz.
   tar -C "$scratch" --sort=name --mtime=@0 --owner=0 --group=0 \
-    --numeric-owner --mode=u+rwX,go+rX,go-w -cf - "eskerwyn-$upstream" |
-    gzip -9n >"$scratch/eskerwyn_$upstream.orig.tar.gz"
+    --numeric-owner --mode=u+rwX,go+rX,go-w --exclude="eskerwyn-$upstream/debian" \
+    -cf - "eskerwyn-$upstream" | gzip -9n >"$scratch/eskerwyn_$upstream.orig.tar.gz"
 fi
 # When it fails, the reason is at the end of its output.
 (cd "$scratch/eskerwyn-$upstream" &&

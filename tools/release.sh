@@ -78,7 +78,10 @@ sh "$src/tools/play-transcripts.sh" "$src/tests/transcripts" \
     exit 1; }
 echo "release: $name.tar.gz builds and plays on its own"
 
-# The Debian package, from the same source.
+# The Debian package, from the same source and the Debian packaging of
+# the same commit (the tarball leaves that to the Debian source package).
+git -c tar.umask=022 archive --format=tar --prefix=debian/ HEAD:debian |
+  tar -C "$src" -xf -
 # Its upstream tarball is the release's source tarball, byte for byte.
 bash "$src/tools/build-deb.sh" "$dist" --orig "$dist/$name.tar.gz" >/dev/null
 
