@@ -32,6 +32,16 @@ void reachFirstTurn(PtySession& game)
     ASSERT_TRUE(game.expect(kActionMenu));
 }
 
+// To the first action menu, or no further than the first pause.
+void reachMenuOrPause(PtySession& game, bool atMenu)
+{
+    if (atMenu) {
+        reachFirstTurn(game);
+    } else {
+        ASSERT_TRUE(game.expect(kPausePrompt));
+    }
+}
+
 TEST(Terminal, PauseWaitsForOneKeyWithoutEnterThenClears)
 {
     PtySession game;
@@ -126,11 +136,7 @@ TEST_P(EndingSignalAt, APauseOrAMenuEndsTheGameByItAndRestoresTheTerminal)
     }
     for (bool atMenu : {false, true}) {
         PtySession game;
-        if (atMenu) {
-            reachFirstTurn(game);
-        } else {
-            ASSERT_TRUE(game.expect(kPausePrompt));
-        }
+        reachMenuOrPause(game, atMenu);
         if (c.keys != nullptr) {
             game.send(c.keys);
         } else {
@@ -609,11 +615,7 @@ TEST(CtrlZ, WithNoShellToStopTheGameAPauseStillTakesOneKey)
 {
     for (bool atMenu : {false, true}) {
         PtySession game;
-        if (atMenu) {
-            reachFirstTurn(game);
-        } else {
-            ASSERT_TRUE(game.expect(kPausePrompt));
-        }
+        reachMenuOrPause(game, atMenu);
         game.send("\x1a");
         game.quietFor(300ms);
         // The terminal may echo the Ctrl-Z itself; the game writes nothing.
