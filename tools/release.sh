@@ -115,6 +115,9 @@ x86_64-w64-mingw32-objdump -p "$win/eskerwyn.exe" | grep -q 'Entry: ID: 0x00000e
 player_readme windows | crlf >"$win/README.txt"
 crlf "$src/LICENSE" >"$win/LICENSE.txt"
 crlf "$src/doc/notices/windows.txt" >"$win/NOTICE.txt"
+crlf /usr/share/common-licenses/GPL-3 >"$win/GPL-3.txt"
+crlf "$src/doc/notices/GCC-RUNTIME-LIBRARY-EXCEPTION" \
+  >"$win/GCC-RUNTIME-LIBRARY-EXCEPTION.txt"
 pack_zip "$win" "$dist/$name-windows-x86_64.zip"
 
 # Every transcript, played by a program (and whatever runs it).
@@ -183,7 +186,8 @@ for machine in x86_64 aarch64; do
   sed "s/@GLIBC@/${glibc#* }/g; s/@GLIBC_PACKAGE@/${glibc% *}/g;
     s/@VERSION@/$version/g" \
     "$src/doc/notices/linux.txt" >"$linux/NOTICE"
-  cp /usr/share/common-licenses/LGPL-2.1 "$linux/LGPL-2.1"
+  cp /usr/share/common-licenses/LGPL-2.1 /usr/share/common-licenses/GPL-3 \
+    "$src/doc/notices/GCC-RUNTIME-LIBRARY-EXCEPTION" "$linux/"
   pack_tar "$linux" "$dist/$name-linux-$machine.tar.gz"
 done
 echo "release: the Linux programs play every transcript (arm64 under qemu)"
