@@ -42,7 +42,12 @@ export SOURCE_DATE_EPOCH
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
-find "$dist" -mindepth 1 -delete
+# Everything is made in a folder of the release's own and only moved into
+# DIST_DIR once all of it is there: a release that stops half-way leaves
+# DIST_DIR as it was.
+out=$dist
+dist=$scratch/dist
+mkdir "$dist"
 jobs=$(nproc 2>/dev/null || echo 2)
 name=eskerwyn-$version
 
@@ -207,4 +212,6 @@ pack_zip "$site" "$dist/$name-web.zip"
 
 (cd "$dist" && sha256sum -- * >SHA256SUMS)
 bash "$top/tools/sign-sums.sh" "$dist"
-ls -l "$dist"
+find "$out" -mindepth 1 -delete
+mv "$dist"/* "$out/"
+ls -l "$out"
