@@ -7,6 +7,15 @@
   const SIZES = [0.75, 0.875, 1, 1.125, 1.25, 1.5, 1.75, 2, 2.5, 3];
   const STORED_SIZE = 'eskerwyn.textSize';
   const { KEY, start: startGame } = window.eskerwynContract;
+
+  // The manifest (for installing the page as an app) is a site's: opened
+  // from disk, a browser refuses to fetch it, and says so in its console.
+  if (/^https?:$/.test(location.protocol)) {
+    const link = document.createElement('link');
+    link.rel = 'manifest';
+    link.href = document.querySelector('meta[name="eskerwyn-manifest"]').content;
+    document.head.append(link);
+  }
   // Earlier screens kept above the current one for scrolling back.
   const EARLIER_KEPT = 50;
   // Shift, Ctrl, Alt, Meta and the lock keys alone are no key press.
@@ -68,6 +77,35 @@
   document.getElementById('smaller').addEventListener('click', () => resize(-1));
   document.getElementById('larger').addEventListener('click', () => resize(1));
   applySize();
+
+  // The focus belongs to the game.  A control clicked or tapped gives it
+  // back to the answer when the game waits for a line; one reached with
+  // the keyboard keeps it (its Enter and Space still press it), so that
+  // Tab goes on from there.
+  const controls = document.getElementById('controls');
+  function answerHasFocus() {
+    if (document.body.dataset.state === 'line' &&
+        document.activeElement !== answer) {
+      answer.focus({ preventScroll: true });
+    }
+  }
+  controls.addEventListener('click', (event) => {
+    // detail is 0 for a button pressed with Enter or Space.
+    if (event.detail > 0 && event.target.id !== 'new-game') {
+      answerHasFocus();
+    }
+  });
+  // How the focus came to a control: by a pointer, or with Tab.
+  let pointed = false;
+  controls.addEventListener('pointerdown', () => { pointed = true; });
+  document.addEventListener('keydown', (event) => {
+    if (event.key === 'Tab') {
+      pointed = false;
+    }
+  }, true);
+  function usingControlByKeyboard() {
+    return document.activeElement instanceof HTMLButtonElement && !pointed;
+  }
 
   // The state for tests and styles: 'line' while the game waits for a
   // line, 'key' at a pause, 'running', 'ended'; `waits` counts the waits.
@@ -221,6 +259,17 @@
       endPause(ctrlD ? KEY.INPUT_ENDED : KEY.PRESSED);
       return;
     }
+    // A letter typed while a control has the focus, when the game waits
+    // for a line, is the answer's.
+    if (event.target !== answer && document.body.dataset.state === 'line' &&
+        event.key.length === 1 && event.key !== ' ' && !event.ctrlKey &&
+        !event.altKey && !event.metaKey && !event.isComposing) {
+      event.preventDefault();
+      answer.focus({ preventScroll: true });
+      answer.setRangeText(event.key, answer.selectionStart ?? answer.value.length,
+        answer.selectionEnd ?? answer.value.length, 'end');
+      return;
+    }
     if (event.target !== answer || event.isComposing) {
       return;
     }
@@ -332,6 +381,9 @@
         }
         if (lines.length === 0) {
           setState('line');
+          if (!usingControlByKeyboard()) {
+            answerHasFocus();
+          }
           answer.scrollIntoView({ block: 'nearest' });
           await new Promise((resolve) => { lineWaiter = resolve; });
           setState('running');

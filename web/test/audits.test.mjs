@@ -50,6 +50,37 @@ inEachBrowser('audits', (run) => {
       assert.deepEqual(await axeViolations(page), [], 'at the end');
     });
 
+  run.test('a light theme where the system asks for one, axe-core clean',
+    async (context, t) => {
+      const page = await context.newPage();
+      await page.setViewport({ width: 1000, height: 1100 });
+      try {
+        await page.emulateMediaFeatures(
+          [{ name: 'prefers-color-scheme', value: 'light' }]);
+      } catch (error) {
+        t.skip(`this browser's driver cannot ask for a light scheme: ${error.message}`);
+        return;
+      }
+      await page.goto(run.url);
+      await nextWait(page, 0, 20000);
+      const colours = await page.evaluate(() => ({
+        background: getComputedStyle(document.documentElement).backgroundColor,
+        text: getComputedStyle(document.getElementById('screen')).color,
+      }));
+      assert.deepEqual(colours,
+        { background: 'rgb(255, 255, 255)', text: 'rgb(26, 26, 26)' });
+      assert.deepEqual(await axeViolations(page), [], 'at the title');
+      let at = await state(page);
+      while (at.state === 'key') {
+        await page.keyboard.press('KeyK');
+        at = await nextWait(page, at.waits);
+      }
+      assert.deepEqual(await axeViolations(page), [], 'at a menu');
+      await ctrlD(page);
+      at = await nextWait(page, at.waits);
+      assert.deepEqual(await axeViolations(page), [], 'at the end');
+    });
+
   run.test('the page keeps to its basics: CSP, description, no inline code',
     async (context) => {
       const page = await context.newPage();

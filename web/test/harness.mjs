@@ -133,9 +133,10 @@ export async function screenText(page) {
   return page.evaluate(() => document.getElementById('screen').textContent);
 }
 
-// The page, with its errors collected, once the game first waits.
-export async function openGame(context, url, viewport) {
-  const page = await context.newPage();
+// The page (a new one, or the one given), with its errors collected,
+// once the game first waits.
+export async function openGame(context, url, viewport, given) {
+  const page = given || await context.newPage();
   await page.setViewport(viewport || { width: 1000, height: 1100 });
   const errors = [];
   page.on('pageerror', (error) => errors.push(String(error)));

@@ -170,6 +170,88 @@ inEachBrowser('the page', (run) => {
         .includes(await focused(page)), 'the focus is held');
     });
 
+  run.test('at a pause the answer field shows nothing and takes no room',
+    async (context) => {
+      const { page } = await openGame(context, run.url);
+      const field = () => page.evaluate(() => {
+        const answer = document.getElementById('answer');
+        return { opacity: getComputedStyle(answer).opacity,
+          width: answer.getBoundingClientRect().width,
+          focused: document.activeElement === answer };
+      });
+      let at = await state(page);
+      assert.equal(at.state, 'key');
+      const atPause = await field();
+      assert.equal(atPause.opacity, '0');
+      assert.ok(atPause.width <= 1, JSON.stringify(atPause));
+      assert.ok(atPause.focused, 'the keys go to the field');
+      at = await toFirstMenu(page);
+      const atMenu = await field();
+      assert.equal(atMenu.opacity, '1');
+      assert.ok(atMenu.width > 1, JSON.stringify(atMenu));
+    });
+
+  run.test('a control clicked at a menu gives the keys back to the answer',
+    async (context) => {
+      const { page } = await openGame(context, run.url);
+      let at = await toFirstMenu(page);
+      // No real download: the saved transcript's link is caught.
+      await page.evaluate(() => {
+        HTMLAnchorElement.prototype.click = function () {};
+      });
+      for (const control of ['smaller', 'larger', 'save']) {
+        await page.click(`#${control}`);
+        assert.equal(await focused(page), 'answer', control);
+        await answer(page, 'q');
+        at = await nextWait(page, at.waits);
+        assert.match(await screenText(page),
+          /\(Q\)uit  :  q\n\nAre you sure you wish to quit\?  \(Y\)es or \(N\)o  :  $/,
+          control);
+        await answer(page, 'n');
+        at = await nextWait(page, at.waits);
+        assert.equal(at.state, 'key', control);
+        await page.keyboard.press('KeyK');
+        at = await nextWait(page, at.waits);
+      }
+      assert.equal(at.state, 'line');
+      assert.equal(await focused(page), 'answer');
+    });
+
+  run.test('a control reached with Tab keeps the focus for its Enter; a letter still answers',
+    async (context) => {
+      const { page } = await openGame(context, run.url);
+      let at = await toFirstMenu(page);
+      const size = () => page.$eval('#screen',
+        (s) => parseFloat(getComputedStyle(s).fontSize));
+      const start = await size();
+      await page.keyboard.press('Tab');
+      await page.keyboard.press('Tab');
+      assert.equal(await focused(page), 'larger');
+      await page.keyboard.press('Enter');
+      assert.ok(await size() > start, 'Enter did not press Larger');
+      assert.equal(await focused(page), 'larger');
+      await answer(page, 'q');
+      at = await nextWait(page, at.waits);
+      assert.match(await screenText(page), /\(Q\)uit  :  q\n\nAre you sure/);
+      assert.equal(await focused(page), 'answer');
+    });
+
+  run.test('a control clicked at a pause hands the focus to the next menu',
+    async (context) => {
+      const { page } = await openGame(context, run.url);
+      let at = await state(page);
+      assert.equal(at.state, 'key');
+      await page.click('#larger');
+      while (at.state === 'key') {
+        await page.keyboard.press('KeyK');
+        at = await nextWait(page, at.waits);
+      }
+      assert.equal(await focused(page), 'answer');
+      await answer(page, 's');
+      at = await nextWait(page, at.waits);
+      assert.ok((await screenText(page)).includes('Sneaking'));
+    });
+
   run.test('text size: at least 16 px by default, Smaller and Larger remembered',
     async (context) => {
       const { page } = await openGame(context, run.url);
@@ -326,11 +408,18 @@ inEachBrowser('the page', (run) => {
         .textContent.startsWith('Something went wrong: '));
     });
 
-  run.test('opened from disk, the page plays', async (context) => {
-    const file = pathToFileURL(path.join(SITE, 'index.html')).href;
-    const { page, errors } = await openGame(context, file);
-    assert.equal((await state(page)).state, 'key');
-    assert.match(await screenText(page), /VANTORELL/);
-    assert.deepEqual(errors, []);
-  });
+  run.test('opened from disk, the page plays and asks for nothing it cannot have',
+    async (context) => {
+      const file = pathToFileURL(path.join(SITE, 'index.html')).href;
+      const page = await context.newPage();
+      const failed = [];
+      page.on('requestfailed', (request) => failed.push(request.url()));
+      const { errors } = await openGame(context, file, undefined, page);
+      assert.equal((await state(page)).state, 'key');
+      assert.match(await screenText(page), /VANTORELL/);
+      assert.deepEqual(errors, []);
+      assert.deepEqual(failed, []);
+      assert.equal(await page.evaluate(() =>
+        document.querySelectorAll('link[rel="manifest"]').length), 0);
+    });
 });
