@@ -218,6 +218,12 @@
     return screen.getBoundingClientRect().height > window.innerHeight;
   }
 
+  // Whether the end of the screen's text (where the answer field stands)
+  // is still below the window.
+  function textBelowWindow() {
+    return answer.getBoundingClientRect().bottom > window.innerHeight;
+  }
+
   // The page scrolls itself, wherever the focus is: a text field would
   // take the arrows for its caret.
   function scrollFor(key) {
@@ -254,6 +260,15 @@
       event.preventDefault();
       if (SCROLLING.has(event.key) && screenIsTallerThanWindow()) {
         scrollFor(event.key);
+        return;
+      }
+      // Space reads on, as in a pager, until the end of the text is in
+      // view; only then does it go on.  Shift and Space read back.
+      const space = event.key === ' ' && !event.ctrlKey && !event.altKey &&
+        !event.metaKey;
+      if (space && screenIsTallerThanWindow() &&
+          (event.shiftKey || textBelowWindow())) {
+        scrollFor(event.shiftKey ? 'PageUp' : 'PageDown');
         return;
       }
       endPause(ctrlD ? KEY.INPUT_ENDED : KEY.PRESSED);

@@ -157,6 +157,12 @@ inEachBrowser('audits', (run) => {
         'New game']) {
         assert.ok(find(nodes, 'button', name), name);
       }
+      // The earlier screens are one region, after a way past them.
+      const skip = nodes.findIndex((n) => n.role?.value === 'link' &&
+        n.name?.value === 'Skip to the current screen');
+      const earlier = nodes.findIndex((n) => n.role?.value === 'region' &&
+        n.name?.value === 'Earlier screens');
+      assert.ok(skip >= 0 && earlier > skip, `skip ${skip}, earlier ${earlier}`);
       const at = await state(page);
       await page.keyboard.press('KeyK');
       await nextWait(page, at.waits);

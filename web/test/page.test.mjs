@@ -331,6 +331,37 @@ inEachBrowser('the page', (run) => {
       assert.ok(Math.abs(top) < 2, `${top}`);
     });
 
+  run.test('Space reads a tall screen to its end before it ends the pause',
+    async (context) => {
+      const { page } = await openGame(context, run.url,
+        { width: 800, height: 300 });
+      const at = await state(page);
+      const scrolled = () => page.evaluate(() => window.scrollY);
+      await page.keyboard.press(' ');
+      assert.ok(await stillWaiting(page, at), 'Space skipped the screen');
+      const down = await scrolled();
+      assert.ok(down > 0);
+      await page.keyboard.down('Shift');
+      await page.keyboard.press(' ');
+      await page.keyboard.up('Shift');
+      assert.ok(await stillWaiting(page, at), 'Shift and Space went on');
+      assert.ok(await scrolled() < down);
+      let presses = 0;
+      while ((await state(page)).waits === at.waits && presses < 30) {
+        const end = await page.evaluate(() => document.getElementById('answer')
+          .getBoundingClientRect().bottom <= window.innerHeight);
+        await page.keyboard.press(' ');
+        presses += 1;
+        if (!end) {
+          assert.ok(await stillWaiting(page, at, 100),
+            'Space went on with text still below the window');
+        }
+      }
+      const next = await nextWait(page, at.waits);
+      assert.equal(next.waits, at.waits + 1);
+      assert.ok(presses > 1 && presses < 30, `${presses} presses`);
+    });
+
   run.test('Save transcript downloads eskerwyn-transcript.txt as UTF-8 text',
     async (context) => {
       const { page } = await openGame(context, run.url);
