@@ -474,6 +474,8 @@
     status.textContent = '';
     status.className = '';
     setState('running');
+    // A new game starts at the top of the page, its title in full.
+    window.scrollTo(0, 0);
     answer.focus({ preventScroll: true });
     const { exited } = await startGame(window.createEskerwyn,
       pageFor(generation), { printErr: (text) => showError(text) });
@@ -485,7 +487,27 @@
       ? 'The game has ended.'
       : 'The game has ended with an error.';
     setState('ended');
-    newGame.focus();
+    markLastPauseAnswered();
+    // The end in view at once, without scrolling: the last lines, then
+    // the word that the game has ended, then the way to start again.
+    newGame.focus({ preventScroll: true });
+    newGame.scrollIntoView({ block: 'nearest' });
+  }
+
+  // The last screen's pause prompt was answered (or the input ended): it
+  // shows as such, not as a question still waiting.  Its text stays the
+  // game's.
+  function markLastPauseAnswered() {
+    const last = answer.previousSibling;
+    const ending = /Press any key to continue \. \. \.\n?$/;
+    if (!(last instanceof Text) || !ending.test(last.data)) {
+      return;
+    }
+    const prompt = last.splitText(last.data.search(ending));
+    const mark = document.createElement('span');
+    mark.className = 'answered';
+    prompt.replaceWith(mark);
+    mark.append(prompt);
   }
 
   function start() {

@@ -362,6 +362,50 @@ inEachBrowser('the page', (run) => {
       assert.ok(presses > 1 && presses < 30, `${presses} presses`);
     });
 
+  for (const [width, height] of [[1280, 720], [360, 640], [320, 568]]) {
+    run.test(`at ${width} x ${height} the end is in view at once, its last lines above it`,
+      async (context) => {
+        const { page } = await openGame(context, run.url, { width, height });
+        let at = await toFirstMenu(page);
+        await ctrlD(page);
+        at = await nextWait(page, at.waits);
+        assert.equal(at.state, 'ended');
+        await sleep(100);
+        const seen = await page.evaluate(() => {
+          const box = (element) => {
+            const r = element.getBoundingClientRect();
+            return { top: r.top, bottom: r.bottom };
+          };
+          const status = document.getElementById('status');
+          const answered = document.querySelector('#screen .answered');
+          return {
+            height: window.innerHeight,
+            status: box(status),
+            statusText: status.textContent,
+            newGame: box(document.getElementById('new-game')),
+            focus: document.activeElement.id,
+            answered: answered && box(answered),
+            answeredText: answered?.textContent,
+          };
+        });
+        const inView = (r) => r.top >= 0 && r.bottom <= seen.height + 1;
+        assert.equal(seen.statusText, 'The game has ended.');
+        assert.ok(inView(seen.status), JSON.stringify(seen));
+        assert.ok(inView(seen.newGame), JSON.stringify(seen));
+        assert.equal(seen.focus, 'new-game');
+        // The answered pause prompt, the last line, stands above the end.
+        assert.equal(seen.answeredText, `${PAUSE}\n`);
+        assert.ok(inView(seen.answered) &&
+          seen.answered.bottom <= seen.status.top + 1, JSON.stringify(seen));
+        await page.keyboard.press('Enter');
+        await nextWait(page, at.waits);
+        const top = await page.evaluate(() => ({ y: window.scrollY,
+          screen: document.getElementById('screen').getBoundingClientRect().top }));
+        assert.ok(top.y === 0 && top.screen >= 0, JSON.stringify(top));
+        assert.match(await screenText(page), /^=+\nVANTORELL/);
+      });
+  }
+
   run.test('Save transcript downloads eskerwyn-transcript.txt as UTF-8 text',
     async (context) => {
       const { page } = await openGame(context, run.url);
