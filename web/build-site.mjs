@@ -99,7 +99,9 @@ for (const [name, contents] of [...files].sort()) {
   hash.update(name).update('\0').update(contents).update('\0');
 }
 const build = hash.digest('hex').slice(0, 16);
-const kept = ['./', ...[...files.keys()].sort()];
+// The page once, as the site's own address: index.html is the same file.
+const kept = ['./', ...[...files.keys()].filter((f) => f !== 'index.html')
+  .sort()];
 files.set('sw.js', lean.js(source('sw.js'))
   .replace('@BUILD@', build)
   .replace('@FILES@', JSON.stringify(kept)));

@@ -1,6 +1,10 @@
 // Serves the built site as a static host does, on 127.0.0.1 only: GET and
-// HEAD, gzip when the browser asks for it, Cache-Control, files streamed.
+// HEAD, gzip when the browser asks for it (and not when it says q=0),
+// Cache-Control, ETag and Last-Modified with 304 for a copy still good;
+// each file is read and compressed once, while it stays the same; a
+// client that has not sent its headers within a few seconds is dropped.
 // Usage: node web/serve.mjs [DIR] [PORT]  (port 0: any free one)
+import crypto from 'node:crypto';
 import http from 'node:http';
 import fs from 'node:fs';
 import path from 'node:path';
@@ -39,14 +43,82 @@ function resolve(top, rawPath) {
   return wanted.endsWith('/') ? path.join(file, 'index.html') : file;
 }
 
+// Whether an Accept-Encoding header takes gzip: named (or *) with a
+// quality above 0.
+function acceptsGzip(header = '') {
+  let gzip = null;
+  let any = null;
+  for (const part of header.split(',')) {
+    const [name, ...params] = part.trim().toLowerCase().split(';');
+    const q = params.map((p) => p.trim()).find((p) => p.startsWith('q='));
+    const quality = q === undefined ? 1 : Number(q.slice(2));
+    if (name === 'gzip' || name === 'x-gzip') {
+      gzip = quality > 0;
+    } else if (name === '*') {
+      any = quality > 0;
+    }
+  }
+  return gzip ?? any ?? false;
+}
+
+// The site's files as served: read, hashed and compressed once, kept
+// while the file's size and time stay the same.  A file larger than
+// this is streamed instead, never held whole.
+const KEPT_AT_MOST = 2 * 1024 * 1024;
+const kept = new Map();
+function contentsOf(file, stats, compressible) {
+  if (stats.size > KEPT_AT_MOST) {
+    return Promise.resolve({
+      stream: true,
+      etag: `W/"${stats.size.toString(36)}-${Math.floor(stats.mtimeMs).toString(36)}"`,
+    });
+  }
+  const known = kept.get(file);
+  if (known && known.size === stats.size && known.mtimeMs === stats.mtimeMs) {
+    return known.ready;
+  }
+  const ready = fs.promises.readFile(file).then((raw) => ({
+    raw,
+    gzip: compressible ? zlib.gzipSync(raw, { level: 9 }) : null,
+    etag: `"${crypto.createHash('sha256').update(raw).digest('base64url')
+      .slice(0, 22)}"`,
+  }));
+  kept.set(file, { size: stats.size, mtimeMs: stats.mtimeMs, ready });
+  ready.catch(() => kept.delete(file));
+  return ready;
+}
+
+// Whether the client's copy is still the file's.
+function stillGood(request, etag, mtime) {
+  const match = request.headers['if-none-match'];
+  if (match !== undefined) {
+    const strong = (tag) => tag.trim().replace(/^W\//, '');
+    return match.split(',').some((t) => t.trim() === '*' ||
+      strong(t) === strong(etag));
+  }
+  const since = Date.parse(request.headers['if-modified-since'] || '');
+  return !Number.isNaN(since) && Math.floor(mtime / 1000) * 1000 <= since;
+}
+
 function send(response, status, headers = {}) {
   response.writeHead(status, { 'Content-Length': 0, ...headers });
   response.end();
 }
 
-export function serve(root, port = 0) {
+// onRequest, if given, hears of each request (method and path), as an
+// access log would.
+export function serve(root, port = 0,
+  { headersTimeout = 5000, onRequest = null } = {}) {
   const top = path.resolve(root);
-  const server = http.createServer((request, response) => {
+  // A client that trickles its headers is dropped after headersTimeout,
+  // checked every half second, so that slow ones cannot use up the
+  // server's descriptors.
+  const server = http.createServer({
+    headersTimeout,
+    requestTimeout: headersTimeout + 5000,
+    connectionsCheckingInterval: Math.min(500, headersTimeout),
+  }, (request, response) => {
+    onRequest?.(request.method, request.url);
     if (request.method !== 'GET' && request.method !== 'HEAD') {
       send(response, 405, { Allow: 'GET, HEAD' });
       return;
@@ -62,32 +134,50 @@ export function serve(root, port = 0) {
         return;
       }
       const type = path.extname(file);
-      const gzip = COMPRESSIBLE.has(type) &&
-        /\bgzip\b/.test(request.headers['accept-encoding'] || '');
-      const headers = {
-        'Content-Type': TYPES[type] || 'application/octet-stream',
-        // A name with its contents' hash in it never changes; anything
-        // else (the page, its worker) is asked for anew each time.
-        'Cache-Control': /\.[0-9a-f]{12}\.[a-z]+$/.test(file)
-          ? 'public, max-age=31536000, immutable' : 'no-cache',
-        'X-Content-Type-Options': 'nosniff',
-        Vary: 'Accept-Encoding',
-      };
-      if (gzip) {
-        headers['Content-Encoding'] = 'gzip';
-      } else {
-        headers['Content-Length'] = stats.size;
-      }
-      response.writeHead(200, headers);
-      if (request.method === 'HEAD') {
-        response.end();
-        return;
-      }
-      const streams = [fs.createReadStream(file)];
-      if (gzip) {
-        streams.push(zlib.createGzip());
-      }
-      pipeline(...streams, response, () => {});
+      const compressible = COMPRESSIBLE.has(type);
+      contentsOf(file, stats, compressible).then((contents) => {
+        const gzip = compressible &&
+          acceptsGzip(request.headers['accept-encoding']);
+        const headers = {
+          'Content-Type': TYPES[type] || 'application/octet-stream',
+          // A name with its contents' hash in it never changes; anything
+          // else (the page, its worker) is asked after each time.
+          'Cache-Control': /\.[0-9a-f]{12}\.[a-z]+$/.test(file)
+            ? 'public, max-age=31536000, immutable' : 'no-cache',
+          'X-Content-Type-Options': 'nosniff',
+          Vary: 'Accept-Encoding',
+          ETag: gzip ? `${contents.etag.slice(0, -1)}-gz"` : contents.etag,
+          'Last-Modified': stats.mtime.toUTCString(),
+        };
+        if (stillGood(request, headers.ETag, stats.mtimeMs)) {
+          delete headers['Content-Type'];
+          send(response, 304, headers);
+          return;
+        }
+        if (gzip) {
+          headers['Content-Encoding'] = 'gzip';
+        }
+        if (contents.stream) {
+          if (!gzip) {
+            headers['Content-Length'] = stats.size;
+          }
+          response.writeHead(200, headers);
+          if (request.method === 'HEAD') {
+            response.end();
+            return;
+          }
+          const streams = [fs.createReadStream(file)];
+          if (gzip) {
+            streams.push(zlib.createGzip());
+          }
+          pipeline(...streams, response, () => {});
+          return;
+        }
+        const body = gzip ? contents.gzip : contents.raw;
+        headers['Content-Length'] = body.length;
+        response.writeHead(200, headers);
+        response.end(request.method === 'HEAD' ? undefined : body);
+      }, () => send(response, 404));
     });
   });
   // A client that sends nonsense is answered 400; the server stays up.

@@ -23,7 +23,12 @@ self.addEventListener('fetch', (event) => {
   if (event.request.method !== 'GET') {
     return;
   }
+  // The page is kept once, as the site's address; index.html is it too.
+  const url = new URL(event.request.url);
+  const page = url.origin === location.origin &&
+    url.pathname === new URL('index.html', registration.scope).pathname;
+  const wanted = page ? new URL('./', registration.scope).href : event.request;
   event.respondWith(caches.open(CACHE)
-    .then((cache) => cache.match(event.request, { ignoreSearch: true }))
+    .then((cache) => cache.match(wanted, { ignoreSearch: true }))
     .then((kept) => kept || fetch(event.request)));
 });

@@ -7,6 +7,7 @@ import fs from 'node:fs';
 import { createRequire } from 'node:module';
 import {
   inEachBrowser, openGame, nextWait, state, screenText, ctrlD, MENU,
+  startServer,
 } from './harness.mjs';
 
 const require = createRequire(import.meta.url);
@@ -173,24 +174,41 @@ inEachBrowser('audits', (run) => {
       assert.doesNotMatch(second, /VANTORELL/);
     });
 
-  run.test('it can be installed, and plays offline after one visit',
+  run.test('it can be installed, and plays offline after one visit, each file fetched once',
     async (context) => {
-      const { page } = await openGame(context, run.url);
-      const cdp = await page.createCDPSession();
-      await page.waitForFunction(async () =>
-        (await navigator.serviceWorker.getRegistration())?.active?.state ===
-          'activated', { polling: 100, timeout: 20000 });
-      const { installabilityErrors } =
-        await cdp.send('Page.getInstallabilityErrors');
-      assert.deepEqual(installabilityErrors, []);
-      await page.setOfflineMode(true);
-      await page.reload();
-      const at = await nextWait(page, 0, 20000);
-      assert.equal(at.state, 'key');
-      assert.match(await screenText(page), /VANTORELL/);
-      await page.keyboard.press('KeyK');
-      await nextWait(page, at.waits);
-      assert.match(await screenText(page), /^Tracking the King/);
+      const asked = new Map();
+      const { server, url } = await startServer(undefined, {
+        onRequest: (method, at) => asked.set(at, (asked.get(at) || 0) + 1),
+      });
+      try {
+        const { page } = await openGame(context, url);
+        const cdp = await page.createCDPSession();
+        await page.waitForFunction(async () =>
+          (await navigator.serviceWorker.getRegistration())?.active?.state ===
+            'activated', { polling: 100, timeout: 20000 });
+        // The page twice at most (the visit, and the worker's check that
+        // it is still the same: a 304), every other file once.
+        const pages = (asked.get('/') || 0) + (asked.get('/index.html') || 0);
+        assert.ok(pages <= 2, JSON.stringify([...asked]));
+        for (const [at, count] of asked) {
+          if (at !== '/' && at !== '/index.html') {
+            assert.equal(count, 1, JSON.stringify([...asked]));
+          }
+        }
+        const { installabilityErrors } =
+          await cdp.send('Page.getInstallabilityErrors');
+        assert.deepEqual(installabilityErrors, []);
+        await page.setOfflineMode(true);
+        await page.reload();
+        const at = await nextWait(page, 0, 20000);
+        assert.equal(at.state, 'key');
+        assert.match(await screenText(page), /VANTORELL/);
+        await page.keyboard.press('KeyK');
+        await nextWait(page, at.waits);
+        assert.match(await screenText(page), /^Tracking the King/);
+      } finally {
+        server.close();
+      }
     }, { ownBrowser: true });
 
   run.test('in forced colours (Windows high contrast) the text, the field and the focus stay visible',

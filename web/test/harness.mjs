@@ -87,8 +87,8 @@ export async function launch(name) {
   return { browser, close };
 }
 
-export async function startServer(site = SITE) {
-  const server = await serve(site, 0);
+export async function startServer(site = SITE, options = {}) {
+  const server = await serve(site, 0, options);
   const { port } = server.address();
   return { server, url: `http://127.0.0.1:${port}/` };
 }

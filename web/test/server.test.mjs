@@ -1,6 +1,8 @@
-// `make web-serve` serves as a static host does: gzip when asked,
-// Cache-Control, GET and HEAD only, 400 for a malformed path without going
-// down, 127.0.0.1 only, and one line naming WEB_PORT for a port in use.
+// `make web-serve` serves as a static host does: gzip when asked (not at
+// q=0), Cache-Control, ETag and Last-Modified with 304, GET and HEAD only,
+// 400 for a malformed path without going down, slow clients dropped,
+// memory bounded, 127.0.0.1 only, and one line naming WEB_PORT for a port
+// in use.
 import assert from 'node:assert/strict';
 import { describe, it, before, after } from 'node:test';
 import { spawnSync } from 'node:child_process';
@@ -74,6 +76,91 @@ describe('the local server', () => {
     });
     assert.equal(packed.headers['content-encoding'], 'gzip');
     assert.equal(zlib.gunzipSync(packed.body).toString(), page);
+  });
+
+  for (const [accept, gzip] of [['gzip', true], ['gzip;q=0', false],
+    ['gzip; q=0.5', true], ['identity', false], ['*', true], ['*;q=0', false],
+    ['br, gzip;q=0', false]]) {
+    it(`Accept-Encoding ${accept}: ${gzip ? 'gzip' : 'not compressed'}`,
+      async () => {
+        const answer = await request(port, 'GET /',
+          `Accept-Encoding: ${accept}\r\n`);
+        assert.equal(answer.headers['content-encoding'],
+          gzip ? 'gzip' : undefined);
+        assert.equal((gzip ? zlib.gunzipSync(answer.body) : answer.body)
+          .toString(), page);
+      });
+  }
+
+  it('answers a copy still good with 304, and a changed file anew', async () => {
+    const first = await request(port, 'GET /');
+    assert.match(first.headers.etag, /^"[^"]+"$/);
+    assert.ok(first.headers['last-modified']);
+    for (const header of [`If-None-Match: ${first.headers.etag}`,
+      `If-Modified-Since: ${first.headers['last-modified']}`]) {
+      const again = await request(port, 'GET /', `${header}\r\n`);
+      assert.equal(again.status, 304, header);
+      assert.equal(again.body.length, 0, header);
+    }
+    const packed = await request(port, 'GET /', 'Accept-Encoding: gzip\r\n');
+    assert.notEqual(packed.headers.etag, first.headers.etag);
+    const file = path.join(site, 'index.html');
+    fs.writeFileSync(file, page + 'y');
+    const later = new Date(Date.now() + 5000);
+    fs.utimesSync(file, later, later);
+    const changed = await request(port, 'GET /',
+      `If-None-Match: ${first.headers.etag}\r\n`);
+    assert.equal(changed.status, 200);
+    assert.equal(changed.body.toString(), page + 'y');
+    assert.notEqual(changed.headers.etag, first.headers.etag);
+    fs.writeFileSync(file, page);
+  });
+
+  it('drops a client that has not sent its headers, and stays up', async () => {
+    const quick = await serve(site, 0, { headersTimeout: 500 });
+    try {
+      const quickPort = quick.address().port;
+      const started = Date.now();
+      const closed = await new Promise((resolve) => {
+        const socket = net.connect(quickPort, '127.0.0.1', () => {
+          socket.write('GET / HTTP/1.1\r\nHost: 127.0.0.1\r\n');
+        });
+        socket.on('data', () => {});
+        socket.on('close', () => resolve(Date.now() - started));
+        socket.on('error', () => {});
+        setTimeout(() => { socket.destroy(); resolve(null); }, 5000);
+      });
+      assert.ok(closed !== null && closed < 4000, `closed after ${closed} ms`);
+      assert.equal((await request(quickPort, 'GET /')).status, 200);
+    } finally {
+      quick.close();
+    }
+  });
+
+  it('keeps its memory bounded under 800 requests at once', async (t) => {
+    // A file worth compressing, asked for by all at once, with gzip.
+    fs.writeFileSync(path.join(site, 'text.0123456789ab.js'),
+      'let text = "' + 'the King flees '.repeat(20000) + '";\n');
+    const script = path.resolve(here, '../serve.mjs');
+    const { spawn } = await import('node:child_process');
+    const child = spawn(process.execPath, [script, site, '0'],
+      { stdio: ['ignore', 'pipe', 'inherit'] });
+    try {
+      const childPort = await new Promise((resolve) => {
+        child.stdout.once('data', (data) =>
+          resolve(Number(/:(\d+)\//.exec(String(data))[1])));
+      });
+      const answers = await Promise.all(Array.from({ length: 800 }, () =>
+        request(childPort, 'GET /text.0123456789ab.js',
+          'Accept-Encoding: gzip\r\n')));
+      assert.ok(answers.every((a) => a.status === 200));
+      const status = fs.readFileSync(`/proc/${child.pid}/status`, 'utf8');
+      const peak = Number(/VmHWM:\s+(\d+) kB/.exec(status)[1]);
+      t.diagnostic(`peak memory of the server: ${Math.round(peak / 1024)} MB`);
+      assert.ok(peak < 200 * 1024, `${peak} kB`);
+    } finally {
+      child.kill();
+    }
   });
 
   it('keeps hashed names for a year and asks anew for the page', async () => {
