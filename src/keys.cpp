@@ -5,9 +5,8 @@ namespace keys {
 namespace {
 
 constexpr unsigned char kEscape = 0x1b;
-// Ctrl-D.  A terminal that stored a Ctrl-D while it was reading lines
-// may hand it over as a NUL byte once a pause turns line reading off.
-constexpr unsigned char kEndOfFile = 0x04;
+// A terminal that stored a Ctrl-D while it was reading lines may hand it
+// over as a NUL byte once a pause turns line reading off.
 constexpr unsigned char kStoredEndOfFile = 0x00;
 
 bool isContinuation(unsigned char byte)

@@ -10,6 +10,9 @@
 
 namespace keys {
 
+// Ctrl-D, the end of input, as a terminal hands it over as a byte.
+constexpr unsigned char kEndOfFile = 0x04;
+
 // The longest key taken whole; a longer escape sequence is cut there, so
 // that a stream of stray bytes cannot hold a pause.
 constexpr std::int32_t kLongestKey = 32;

@@ -26,10 +26,6 @@ constexpr std::string_view kClearScreen = "\x1b[H\x1b[2J";
 // How long the bytes of one key (an arrow's ESC [ A) may straggle.
 constexpr int kKeyByteTimeoutMs = 100;
 
-// A Ctrl-D that a terminal reading lines hands over as a byte: one typed
-// while a pause had line reading off, and read once it was back on.
-constexpr char kEndOfFile = 0x04;
-
 // Every call that a signal may interrupt is tried again: a signal never
 // counts as the end of input or a failed write.
 template <typename Call> auto retryInterrupted(Call call)
@@ -456,7 +452,9 @@ std::int32_t Terminal::handOverLine(char* buffer, std::int32_t size)
     std::int32_t got = 0;
     while (got < size && aheadAt_ < aheadEnd_) {
         const char byte = static_cast<char>(ahead_[aheadAt_]);
-        if (byte == kEndOfFile) {
+        // A Ctrl-D typed while a pause had line reading off, read once it
+        // was back on.
+        if (static_cast<unsigned char>(byte) == keys::kEndOfFile) {
             ++aheadAt_;
             // Whatever followed it was typed after the end of input.
             aheadAt_ = aheadEnd_ = 0;

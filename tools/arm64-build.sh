@@ -40,9 +40,8 @@ LDFLAGS="$(flags LDFLAGS) -static-pie $libc" \
   -DESKERWYN_TESTS=OFF
 cmake --build /build/linux -j "$(nproc)"
 cp /build/linux/src/eskerwyn /build/linux/doc/eskerwyn.6 /build/out/
-archive=$(readlink -f "$(aarch64-linux-gnu-g++ $libc -print-file-name=libc.a)")
-package=$(dpkg -S "$archive" | head -n 1 | sed 's/: .*//')
-echo "$package $(dpkg-query -W -f='${Version}' "$package")" >/build/out/glibc
+sh /build/eskerwyn/tools/linked-glibc.sh aarch64-linux-gnu-g++ $libc \
+  >/build/out/glibc
 mkdir -p /build/out/sysroot/lib/aarch64-linux-gnu
 cp /usr/lib/aarch64-linux-gnu/ld-linux-aarch64.so.1 /build/out/sysroot/lib/
 cp /usr/lib/aarch64-linux-gnu/libc.so.6 /build/out/sysroot/lib/aarch64-linux-gnu/

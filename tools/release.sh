@@ -161,9 +161,7 @@ LDFLAGS="$(flags LDFLAGS) -static-pie" \
   cmake -S "$src" -B "$build" -DCMAKE_BUILD_TYPE=None -DESKERWYN_TESTS=OFF \
   >/dev/null
 cmake --build "$build" -j "$jobs" >/dev/null
-archive=$(readlink -f "$(g++ -print-file-name=libc.a)")
-package=$(dpkg -S "$archive" | head -n 1 | sed 's/: .*//')
-glibc_x86_64="$package $(dpkg-query -W -f='${Version}' "$package")"
+glibc_x86_64=$(sh "$src/tools/linked-glibc.sh" g++)
 glibc_aarch64=$(cat "$scratch/arm64/glibc")
 if [ "${glibc_x86_64#* }" != "${glibc_aarch64#* }" ]; then
   echo "release: the x86-64 program links glibc ${glibc_x86_64#* }, the" \

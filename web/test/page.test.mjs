@@ -242,10 +242,7 @@ inEachBrowser('the page', (run) => {
       let at = await state(page);
       assert.equal(at.state, 'key');
       await page.click('#larger');
-      while (at.state === 'key') {
-        await page.keyboard.press('KeyK');
-        at = await nextWait(page, at.waits);
-      }
+      at = await toFirstMenu(page);
       assert.equal(await focused(page), 'answer');
       await answer(page, 's');
       at = await nextWait(page, at.waits);
