@@ -114,9 +114,7 @@ void Box::key()
 void Box::damsel()
 {
     if (damselFreed) {
-        printLine("You've already saved the young girl from her evil "
-                  "father.  Try ");
-        printLine("doing something else as your efforts are wasted here.");
+        printPassage(passage(narration::kAlreadyFreed));
         return;
     }
     printPassage(passage(narration::kDoorIntroduction));
@@ -130,9 +128,7 @@ void Box::damsel()
                          printLine("The key you found looks like it might "
                                    "fit the lock.");
                      } else {
-                         printLine("This door is securely locked and "
-                                   "prickles with magic.  Your lock picking ");
-                         printLine("skills might not be up to the task.");
+                         printPassage(passage(narration::kDoorPrickles));
                      }
                      return Answer::Again;
                  case 's':
@@ -151,9 +147,7 @@ void Box::damsel()
                      return Answer::Done;
                  case 'p':
                  case 'P':
-                     printLine("No amount of lock picking will open this door "
-                               "as the magic barrier around it ");
-                     printLine("is too strong.  Perhaps a key may be found.");
+                     printPassage(passage(narration::kMagicBarrier));
                      return Answer::Again;
                  default:
                      return Answer::Unknown;

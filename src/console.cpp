@@ -8,6 +8,8 @@
 namespace {
 
 constexpr std::string_view kPausePrompt = "Press any key to continue . . .";
+// Where a screen is taller than the window: the window is full.
+constexpr std::string_view kMorePrompt = "-- More --";
 // Where nothing can be cleared, a form feed marks where one screen ends.
 constexpr std::string_view kFormFeed = "\f";
 // The game's lines are written for a window of this many columns.
@@ -17,6 +19,18 @@ bool isBlank(char c)
 {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' ||
            c == '\f';
+}
+
+// A word of dots and stops alone ("." in ". . .") is never put at the
+// start of a line: it goes with the word before it.
+bool isStops(const char* word, const char* end)
+{
+    for (; word < end; ++word) {
+        if (std::strchr(".,;:!?", *word) == nullptr) {
+            return false;
+        }
+    }
+    return true;
 }
 
 }  // namespace
@@ -101,16 +115,143 @@ void Console::flush()
 {
     const std::int32_t size = outputSize_;
     outputSize_ = 0;
-    if (size == 0 || writeError_ != 0) {
-        return;
+    if (size > 0 && writeError_ == 0) {
+        const platform::WindowSize window = device_.size(device_.context);
+        const char* text = output_;
+        std::int32_t length = size;
+        if (window.columns > 0 && window.columns < kGameColumns) {
+            length = wrap(size, window.columns);
+            text = wrapped_;
+        }
+        const bool sent = pages(window)
+                              ? sendPaged(text, length, window.rows)
+                              : device_.write(device_.context, text, length);
+        if (!sent) {
+            failedWrite(errno);
+        }
     }
-    const std::int32_t width = device_.width(device_.context);
-    const bool narrow = width > 0 && width < kGameColumns;
-    const bool sent =
-        narrow ? device_.write(device_.context, wrapped_, wrap(size, width))
-               : device_.write(device_.context, output_, size);
-    if (!sent) {
-        failedWrite(errno);
+    if (flowEndsAtFlush_) {
+        flowEndsAtFlush_ = false;
+        endFlow();
+    }
+}
+
+bool Console::pages(const platform::WindowSize& window)
+{
+    // A pipe, a file or a terminal without escape sequences keeps every
+    // byte as written, and a script is never stopped.
+    return window.rows > 1 && device_.inputIsInteractive(device_.context) &&
+           device_.canClear(device_.context);
+}
+
+bool Console::sendPaged(const char* text, std::int32_t size, std::int32_t rows)
+{
+    std::int32_t from = 0;
+    std::int32_t at = 0;
+    while (at < size) {
+        const void* end =
+            std::memchr(text + at, '\n', static_cast<std::size_t>(size - at));
+        if (end == nullptr) {
+            rowOpen_ = rowOpen_ || text[at] != '\f';
+            break;
+        }
+        // The line ended on the last row would scroll the first unread.
+        if (!rowOpen_ && rowsShown_ >= rows - 1) {
+            if (at > from &&
+                !device_.write(device_.context, text + from, at - from)) {
+                return false;
+            }
+            from = at;
+            if (!more()) {
+                return false;
+            }
+        }
+        ++rowsShown_;
+        rowOpen_ = false;
+        at = static_cast<std::int32_t>(static_cast<const char*>(end) - text) +
+             1;
+    }
+    return from == size ||
+           device_.write(device_.context, text + from, size - from);
+}
+
+// The window is full: the player reads it, presses a key, and the prompt
+// goes.  A player who typed ahead has chosen not to stop.
+bool Console::more()
+{
+    bool typedAhead =
+        endAfterPending_ || inputEnded_ || device_.typedAhead(device_.context);
+    // The blanks left of a line already answered are no answer.
+    for (std::int32_t i = inputAt_; i < inputEnd_ && !typedAhead; ++i) {
+        typedAhead = !isBlank(input_[i]);
+    }
+    windowSeen();
+    if (typedAhead) {
+        return true;
+    }
+    if (!device_.write(device_.context, kMorePrompt.data(),
+                       static_cast<std::int32_t>(kMorePrompt.size()))) {
+        return false;
+    }
+    const platform::KeyWait wait = device_.waitForKey(device_.context);
+    if (wait == platform::KeyWait::InputEnded) {
+        endAfterPending_ = true;
+    } else if (wait == platform::KeyWait::Failed) {
+        readError_ = errno != 0 ? errno : EIO;
+        inputEnded_ = true;
+    }
+    return device_.eraseLine(device_.context);
+}
+
+void Console::windowSeen()
+{
+    rowsShown_ = 0;
+    rowOpen_ = false;
+}
+
+void Console::startFlow()
+{
+    // What came before is the page's before the paragraph starts.
+    flush();
+    device_.flow(device_.context, true);
+}
+
+void Console::endFlow()
+{
+    device_.flow(device_.context, false);
+}
+
+void Console::writePassage(const std::string_view* lines, std::size_t count,
+                           bool leaveLastLineOpen)
+{
+    const std::int32_t columns = device_.size(device_.context).columns;
+    // Narrower than the game's lines, a paragraph flows: one line that
+    // the window breaks again where it must.
+    const bool reflow = columns > 0 && columns < kGameColumns;
+    bool flowing = false;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::string_view line = lines[i];
+        // A line broken inside a paragraph keeps its blank at the end.
+        const bool goesOn = i + 1 < count && !lines[i + 1].empty() &&
+                            !line.empty() && line.back() == ' ';
+        if (goesOn && !flowing) {
+            startFlow();
+            flowing = true;
+        }
+        write(line);
+        if (goesOn && reflow) {
+            continue;
+        }
+        if (i + 1 == count && leaveLastLineOpen) {
+            // The caller's line end ends the paragraph.
+            flowEndsAtFlush_ = flowing;
+            return;
+        }
+        endLine();
+        if (flowing && !goesOn) {
+            endFlow();
+            flowing = false;
+        }
     }
 }
 
@@ -143,6 +284,23 @@ std::int32_t Console::wrap(std::int32_t size, std::int32_t width)
                 while (end < size && text[end] != ' ' && text[end] != '\n') {
                     ++end;
                 }
+                // Blanks then a word of stops come along with this word.
+                while (true) {
+                    std::int32_t next = end;
+                    while (next < size && text[next] == ' ') {
+                        ++next;
+                    }
+                    std::int32_t stop = next;
+                    while (stop < size && text[stop] != ' ' &&
+                           text[stop] != '\n') {
+                        ++stop;
+                    }
+                    if (next == end || stop == next ||
+                        !isStops(text + next, text + stop)) {
+                        break;
+                    }
+                    end = stop;
+                }
                 if (column_ > 0 && column_ + (end - i) > width) {
                     out[n++] = '\n';
                     column_ = 0;
@@ -165,7 +323,10 @@ std::int32_t Console::wrap(std::int32_t size, std::int32_t width)
 // be cleared: a player who typed ahead, or a script, keeps every screen.
 void Console::screenBreak()
 {
+    // One unit: a narrow page breaks it only where a console would.
+    startFlow();
     write(kPausePrompt);
+    flowEndsAtFlush_ = true;
     platform::KeyWait wait = platform::KeyWait::CannotWait;
     // Nobody waits for a key on a screen that could not be written, nor
     // once the input has ended.
@@ -189,6 +350,7 @@ void Console::screenBreak()
             failedWrite(errno);
         }
         column_ = 0;
+        windowSeen();
     } else {
         write(kFormFeed);
         flush();
@@ -214,9 +376,13 @@ bool Console::fill()
     inputAt_ = 0;
     inputEnd_ = got;
     // The player's Enter took the cursor back to the first column.
-    if (input_[got - 1] == '\n' &&
-        device_.inputIsInteractive(device_.context)) {
-        column_ = 0;
+    if (device_.inputIsInteractive(device_.context)) {
+        windowSeen();
+        if (input_[got - 1] == '\n') {
+            column_ = 0;
+        } else {
+            rowOpen_ = true;
+        }
     }
     return true;
 }
@@ -326,16 +492,10 @@ int closeConsole()
 
 void printPassage(Passage text)
 {
-    for (std::size_t i = 0; i < text.count; ++i) {
-        printLine(text.lines[i]);
-    }
+    Console::current().writePassage(text.lines, text.count, false);
 }
 
 void printPassageLeavingLastLineOpen(Passage text)
 {
-    if (text.count == 0) {
-        return;
-    }
-    printPassage(Passage{text.lines, text.count - 1});
-    print(text.lines[text.count - 1]);
+    Console::current().writePassage(text.lines, text.count, true);
 }

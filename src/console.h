@@ -27,6 +27,9 @@ public:
     void flush();
     void endLine();
     void screenBreak();
+    // A passage of narration; its last line left open when asked.
+    void writePassage(const std::string_view* lines, std::size_t count,
+                      bool leaveLastLineOpen);
     char readChoice();
     bool closed() const;
     // What was read and is not yet taken by a read of the game.
@@ -45,6 +48,16 @@ private:
     // The first `size` bytes of output with line ends where a window of
     // `width` columns needs them, in wrapped_.
     std::int32_t wrap(std::int32_t size, std::int32_t width);
+    // Whether a window this size shows each screen a window at a time.
+    bool pages(const platform::WindowSize& window);
+    // Writes the text a window of `rows` at a time: the game stops with a
+    // prompt of its own before a line would scroll one unread away.
+    bool sendPaged(const char* text, std::int32_t size, std::int32_t rows);
+    bool more();
+    void startFlow();
+    void endFlow();
+    // The player has just seen the whole window: a key, a line, a clear.
+    void windowSeen();
 
     static Console* current_;
 
@@ -66,6 +79,13 @@ private:
     char wrapped_[2 * kSize];
     std::int32_t column_ = 0;
     int writeError_ = 0;
+
+    // Line ends written since the player last saw the window, and whether
+    // the cursor's line has text on it.
+    std::int32_t rowsShown_ = 0;
+    bool rowOpen_ = false;
+    // A paragraph left open ends with the next write.
+    bool flowEndsAtFlush_ = false;
 };
 
 // Writes the text as it stands, trailing blanks included; no line end.

@@ -33,14 +33,9 @@ bool confirmQuit()
         return true;
     }
     if (answer == 'n' || answer == 'N') {
-        printLine("Whew!  Quiting now would only solidify the evil King's "
-                  "hold ");
-        printLine("on the people.  And more importantly, ruin your "
-                  "reputation.");
+        printPassage(passage(narration::kQuitDeclined));
     } else {
-        printLine("I'm not quite sure what that was.  I'll just assume you "
-                  "wanted ");
-        printLine("to continue playing.");
+        printPassage(passage(narration::kQuitUnclear));
     }
     return false;
 }

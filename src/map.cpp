@@ -2,6 +2,7 @@
 
 #include "box.h"
 #include "console.h"
+#include "narration.h"
 
 namespace {
 
@@ -124,9 +125,7 @@ void Map::wallCheck()
 void Map::pcWall()
 {
     endLine();
-    printLine("There is a stone wall ahead of you.  Unless you have magic "
-              "powers that ");
-    printLine("I don't know about, you cannot pass through here.");
+    printPassage(passage(narration::kStoneWall));
     pcPosX = ptrX;
     pcPosY = ptrY;
 }

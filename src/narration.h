@@ -205,6 +205,36 @@ inline constexpr std::string_view kSequel[] = {
     "=====================",
 };
 
+inline constexpr std::string_view kAlreadyFreed[] = {
+    "You've already saved the young girl from her evil father.  Try ",
+    "doing something else as your efforts are wasted here.",
+};
+
+inline constexpr std::string_view kDoorPrickles[] = {
+    "This door is securely locked and prickles with magic.  Your lock picking ",
+    "skills might not be up to the task.",
+};
+
+inline constexpr std::string_view kMagicBarrier[] = {
+    "No amount of lock picking will open this door as the magic barrier around it ",
+    "is too strong.  Perhaps a key may be found.",
+};
+
+inline constexpr std::string_view kStoneWall[] = {
+    "There is a stone wall ahead of you.  Unless you have magic powers that ",
+    "I don't know about, you cannot pass through here.",
+};
+
+inline constexpr std::string_view kQuitDeclined[] = {
+    "Whew!  Quiting now would only solidify the evil King's hold ",
+    "on the people.  And more importantly, ruin your reputation.",
+};
+
+inline constexpr std::string_view kQuitUnclear[] = {
+    "I'm not quite sure what that was.  I'll just assume you wanted ",
+    "to continue playing.",
+};
+
 // Every passage by name, so that a test can walk them all.
 struct NamedPassage {
     std::string_view name;
@@ -231,6 +261,12 @@ inline constexpr NamedPassage kAll[] = {
     {"the kill", passage(kTheKill)},
     {"afterword", passage(kAfterword)},
     {"sequel", passage(kSequel)},
+    {"already freed", passage(kAlreadyFreed)},
+    {"door prickles", passage(kDoorPrickles)},
+    {"magic barrier", passage(kMagicBarrier)},
+    {"stone wall", passage(kStoneWall)},
+    {"quit declined", passage(kQuitDeclined)},
+    {"quit unclear", passage(kQuitUnclear)},
 };
 
 }  // namespace narration

@@ -18,6 +18,12 @@ enum class KeyWait {
     Failed,      // the read failed, with errno set
 };
 
+// The window's size; 0 for what is unknown, or where there is no window.
+struct WindowSize {
+    std::int32_t columns;
+    std::int32_t rows;
+};
+
 }  // namespace platform
 
 // What a console needs of the system below it.  `context` is handed to
@@ -48,8 +54,19 @@ struct ConsoleDevice {
     // Empties the window and puts the cursor top left; false, with errno
     // set, when the output failed.
     bool (*clear)(void* context);
-    // The window's width in columns; 0 when unknown or not a window.
-    std::int32_t (*width)(void* context);
+    // The window's size, asked afresh each time: the player may resize it.
+    platform::WindowSize (*size)(void* context);
+    // Whether keys are typed and waiting already, for a read or a pause.
+    bool (*typedAhead)(void* context);
+    // Erases the line the cursor is on, and puts it in the first column:
+    // a prompt of the console's own leaves no trace.  False, with errno
+    // set, when the output failed.
+    bool (*eraseLine)(void* context);
+    // The text written from now on, until flow(context, false), is one
+    // paragraph of narration, or the pause prompt: where the window is
+    // narrower than the game's lines, it may be joined and wrapped afresh
+    // as flowing text.  Only the page needs it; a console reflows itself.
+    void (*flow)(void* context, bool on);
     // The system's words for an error number, for the report on standard
     // error.
     const char* (*errorText)(void* context, int error);

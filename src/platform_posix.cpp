@@ -20,8 +20,10 @@ namespace {
 
 // Every escape sequence the game writes, and only ever to a terminal:
 // ESC [ H  moves the cursor to the top-left corner (CUP, no arguments);
-// ESC [ 2 J  erases the whole display (ED 2).
+// ESC [ 2 J  erases the whole display (ED 2);
+// CR, then ESC [ K  erases the cursor's line from its start (EL).
 constexpr std::string_view kClearScreen = "\x1b[H\x1b[2J";
+constexpr std::string_view kEraseLine = "\r\x1b[K";
 
 // How long the bytes of one key (an arrow's ESC [ A) may straggle.
 constexpr int kKeyByteTimeoutMs = 100;
@@ -72,10 +74,11 @@ public:
     void probe();
     bool inputIsTerminal() const { return inputIsTerminal_; }
     bool canClear() const { return canClear_; }
-    std::int32_t windowWidth();
+    platform::WindowSize windowSize();
     void noteResize() { resized_ = 1; }
 
     platform::KeyWait waitForKey();
+    bool typedAhead();
     std::int32_t readLine(char* buffer, std::int32_t size);
 
     // Puts back the settings found at the first pause.  Safe to call
@@ -114,7 +117,7 @@ private:
     bool inputIsTerminal_ = false;
     bool outputIsTerminal_ = false;
     bool canClear_ = false;
-    std::int32_t width_ = 0;
+    platform::WindowSize size_{0, 0};
 
     static constexpr std::int32_t kAheadSize = 4096;
     unsigned char ahead_[kAheadSize];
@@ -249,21 +252,21 @@ void Terminal::probe()
     }
 }
 
-std::int32_t Terminal::windowWidth()
+platform::WindowSize Terminal::windowSize()
 {
     probe();
     if (!outputIsTerminal_) {
-        return 0;
+        return platform::WindowSize{0, 0};
     }
     if (resized_) {
         resized_ = 0;
         winsize size{};
-        width_ = 0;
+        size_ = platform::WindowSize{0, 0};
         if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0) {
-            width_ = size.ws_col;
+            size_ = platform::WindowSize{size.ws_col, size.ws_row};
         }
     }
-    return width_;
+    return size_;
 }
 
 bool Terminal::saveOnce()
@@ -445,6 +448,16 @@ platform::KeyWait Terminal::waitForKey()
                                               : platform::KeyWait::Pressed;
 }
 
+bool Terminal::typedAhead()
+{
+    probe();
+    if (!inputIsTerminal_) {
+        return false;
+    }
+    takeTypedAhead();
+    return aheadAt_ < aheadEnd_ || endAhead_;
+}
+
 // The typed-ahead bytes up to and with the first line end; a Ctrl-D byte
 // among them ends the input there.
 std::int32_t Terminal::handOverLine(char* buffer, std::int32_t size)
@@ -558,9 +571,25 @@ bool clearWindow(void* context)
                        static_cast<std::int32_t>(kClearScreen.size()));
 }
 
-std::int32_t windowWidth(void*)
+platform::WindowSize windowSize(void*)
 {
-    return terminal.windowWidth();
+    return terminal.windowSize();
+}
+
+bool typedAhead(void*)
+{
+    return terminal.typedAhead();
+}
+
+bool eraseLine(void* context)
+{
+    return writeOutput(context, kEraseLine.data(),
+                       static_cast<std::int32_t>(kEraseLine.size()));
+}
+
+// A terminal's text is reflowed by the console itself.
+void flow(void*, bool)
+{
 }
 
 const char* errorText(void*, int error)
@@ -582,7 +611,8 @@ ConsoleDevice device()
     return ConsoleDevice{
         nullptr,          readInput,          writeOutput,
         writeErrorOutput, inputIsInteractive, waitForKey,
-        canClear,         clearWindow,        windowWidth,
+        canClear,         clearWindow,        windowSize,
+        typedAhead,       eraseLine,          flow,
         errorText,
     };
 }

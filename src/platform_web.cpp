@@ -32,6 +32,11 @@ EM_JS(void, pageWriteError, (const char* data, int size), {
 EM_JS(void, pageClear, (), {
     Module['eskerwynPage']['clear']();
 });
+
+// The text written from now on is (or is no more) one flowing paragraph.
+EM_JS(void, pageFlow, (int on), {
+    Module['eskerwynPage']['flow'](on !== 0);
+});
 // clang-format on
 
 platform::KeyWait waitForKey(void*)
@@ -79,10 +84,26 @@ const char* errorText(void*, int)
     return "unknown error";
 }
 
-// The page wraps long lines itself.
-std::int32_t windowWidth(void*)
+// The page wraps and scrolls its text itself.
+platform::WindowSize windowSize(void*)
 {
-    return 0;
+    return platform::WindowSize{0, 0};
+}
+
+// Never asked: the page has no window to page through.
+bool typedAhead(void*)
+{
+    return false;
+}
+
+bool eraseLine(void*)
+{
+    return true;
+}
+
+void flow(void*, bool on)
+{
+    pageFlow(on ? 1 : 0);
 }
 
 }  // namespace
@@ -94,7 +115,8 @@ ConsoleDevice device()
     return ConsoleDevice{
         nullptr,          readInput,          writeOutput,
         writeErrorOutput, inputIsInteractive, waitForKey,
-        canClear,         clearWindow,        windowWidth,
+        canClear,         clearWindow,        windowSize,
+        typedAhead,       eraseLine,          flow,
         errorText,
     };
 }

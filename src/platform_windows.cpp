@@ -72,6 +72,41 @@ bool clearConsole(HANDLE output)
     return true;
 }
 
+// Blanks over the cursor's line, and the cursor back at its start.
+bool eraseConsoleLine(HANDLE output)
+{
+    CONSOLE_SCREEN_BUFFER_INFO info;
+    if (!GetConsoleScreenBufferInfo(output, &info)) {
+        return true;
+    }
+    const COORD start{0, info.dwCursorPosition.Y};
+    const DWORD cells = static_cast<DWORD>(info.dwSize.X);
+    DWORD written = 0;
+    FillConsoleOutputCharacterA(output, ' ', cells, start, &written);
+    FillConsoleOutputAttribute(output, info.wAttributes, cells, start,
+                               &written);
+    SetConsoleCursorPosition(output, start);
+    return true;
+}
+
+// Whether a key press waits among the console's input events already.
+bool keyWaiting(HANDLE input)
+{
+    INPUT_RECORD records[64];
+    DWORD got = 0;
+    if (!PeekConsoleInputA(input, records, 64, &got)) {
+        return false;
+    }
+    for (DWORD i = 0; i < got; ++i) {
+        const KEY_EVENT_RECORD& key = records[i].Event.KeyEvent;
+        if (records[i].EventType == KEY_EVENT && key.bKeyDown &&
+            !isModifier(key.wVirtualKeyCode)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // What the first look found standard input and output to be.  Static,
 // set up by no constructor.
 class ConsoleHandles {
@@ -166,15 +201,33 @@ const char* errorText(void*, int error)
     return std::strerror(error);
 }
 
-std::int32_t windowWidth(void*)
+platform::WindowSize windowSize(void*)
 {
     console.probe();
     CONSOLE_SCREEN_BUFFER_INFO info;
     if (!console.outputIsConsole ||
         !GetConsoleScreenBufferInfo(console.outputHandle, &info)) {
-        return 0;
+        return platform::WindowSize{0, 0};
     }
-    return info.srWindow.Right - info.srWindow.Left + 1;
+    return platform::WindowSize{info.srWindow.Right - info.srWindow.Left + 1,
+                                info.srWindow.Bottom - info.srWindow.Top + 1};
+}
+
+bool typedAhead(void*)
+{
+    console.probe();
+    return console.inputIsConsole && keyWaiting(console.inputHandle);
+}
+
+bool eraseLine(void*)
+{
+    console.probe();
+    return eraseConsoleLine(console.outputHandle);
+}
+
+// The console reflows its own text.
+void flow(void*, bool)
+{
 }
 
 }  // namespace
@@ -194,7 +247,8 @@ ConsoleDevice device()
     return ConsoleDevice{
         nullptr,          readInput,          writeOutput,
         writeErrorOutput, inputIsInteractive, waitForKey,
-        canClear,         clearWindow,        windowWidth,
+        canClear,         clearWindow,        windowSize,
+        typedAhead,       eraseLine,          flow,
         errorText,
     };
 }

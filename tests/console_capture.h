@@ -19,6 +19,11 @@ public:
         platform::KeyWait key = platform::KeyWait::Pressed;
         bool canClear = false;
         std::int32_t width = 0;
+        // 0: no window to page through.
+        std::int32_t rows = 0;
+        bool typedAhead = false;
+        // The output shows where a flowing paragraph starts and ends.
+        bool showFlow = false;
         // Each read hands over at most this many bytes; 0 for all there is.
         std::int32_t readSize = 0;
         bool writeFails = false;
@@ -106,7 +111,21 @@ private:
                 self(c).output_ += "<clear>";
                 return true;
             },
-            [](void* c) { return self(c).device_.width; },
+            [](void* c) {
+                return platform::WindowSize{self(c).device_.width,
+                                            self(c).device_.rows};
+            },
+            [](void* c) { return self(c).device_.typedAhead; },
+            [](void* c) {
+                self(c).output_ += "<erase>";
+                return true;
+            },
+            [](void* c, bool on) {
+                ConsoleCapture& t = self(c);
+                if (t.device_.showFlow) {
+                    t.output_ += on ? "<flow>" : "</flow>";
+                }
+            },
             [](void*, int error) -> const char* {
                 return std::strerror(error);
             },

@@ -1,6 +1,8 @@
 // The console on its own: the pause rule, what each write holds, how a
 // choice is read, how failures close the console, and wrapping.
 #include "console_capture.h"
+#include "narration.h"
+#include "run_game.h"
 
 #include "case_name.h"
 
@@ -245,7 +247,12 @@ INSTANTIATE_TEST_SUITE_P(
         WrapCase{"EightyColumnsNeverWrap", std::string(79, 'x') + " y\n", 80,
                  std::string(79, 'x') + " y\n"},
         WrapCase{"UnknownWidthNeverWraps", std::string(100, 'x') + "\n", 0,
-                 std::string(100, 'x') + "\n"}),
+                 std::string(100, 'x') + "\n"},
+        // Dots never start a line: they go with the word before them.
+        WrapCase{"StopsGoWithTheirWord", "aaaa bbbb . . .\n", 12,
+                 "aaaa \nbbbb . . .\n"},
+        WrapCase{"TheFullStopOfASentence", "aaaa bbbbbbb .\n", 12,
+                 "aaaa \nbbbbbbb .\n"}),
     CaseName());
 
 TEST(NarrowWindow, ThePlayersEnterStartsTheLineAfresh)
@@ -263,6 +270,224 @@ TEST(NarrowWindow, ThePlayersEnterStartsTheLineAfresh)
         EXPECT_EQ(capture.output(),
                   interactive ? "aaaaaabbbbbb" : "aaaaaa\nbbbbbb");
     }
+}
+
+TEST(NarrowWindow, ThePausePromptBreaksOnlyBeforeItsLastWord)
+{
+    Device device;
+    device.width = 20;
+    ConsoleCapture capture("", device);
+    screenBreak();
+    EXPECT_EQ(capture.output(), "Press any key to \ncontinue . . .\n\f");
+}
+
+// The runs of a passage that flow as one: lines joined while each ends in
+// a blank.
+std::vector<Passage> runsOf(Passage text)
+{
+    std::vector<Passage> runs;
+    for (std::size_t i = 0; i < text.count; ++i) {
+        if (text.lines[i].empty()) {
+            continue;
+        }
+        std::size_t end = i + 1;
+        while (end < text.count && !text.lines[end].empty() &&
+               text.lines[end - 1].back() == ' ') {
+            ++end;
+        }
+        runs.push_back(Passage{text.lines + i, end - i});
+        i = end - 1;
+    }
+    return runs;
+}
+
+std::size_t firstWordSize(const std::string& row)
+{
+    const std::size_t end = row.find(' ');
+    return end == std::string::npos ? row.size() : end;
+}
+
+// Below 80 columns no row of a paragraph but its last could have taken
+// the next row's first word, with the blanks written before it; at 80
+// every byte stays as written.
+TEST(NarrowWindow, EveryParagraphOfTheNarrationFlowsAtEveryWidth)
+{
+    for (const auto& named : narration::kAll) {
+        for (const Passage run : runsOf(named.text)) {
+            for (std::int32_t width : {20, 33, 40, 64, 79, 80}) {
+                Device device;
+                device.width = width;
+                ConsoleCapture capture("", device);
+                printPassage(run);
+                const std::string shown = capture.output();
+                if (width == 80) {
+                    EXPECT_EQ(shown, passageText(run)) << named.name;
+                    continue;
+                }
+                std::vector<std::string> rows = splitLines(shown);
+                ASSERT_FALSE(rows.empty());
+                for (std::size_t i = 0; i < rows.size(); ++i) {
+                    EXPECT_LE(rows[i].size(), static_cast<std::size_t>(width));
+                    if (i + 1 == rows.size()) {
+                        break;
+                    }
+                    // A row keeps the blanks that fitted after its last
+                    // word: the next word would have come after them.
+                    const std::string& row = rows[i];
+                    EXPECT_GT(row.size() + (row.back() == ' ' ? 0 : 1) +
+                                  firstWordSize(rows[i + 1]),
+                              static_cast<std::size_t>(width))
+                        << named.name << " at " << width << ": \"" << rows[i]
+                        << "\" then \"" << rows[i + 1] << "\"";
+                }
+            }
+        }
+    }
+}
+
+TEST(NarrowWindow, APageIsToldWhereEachParagraphFlows)
+{
+    constexpr std::string_view kLines[] = {"one ", "two",   "",    "three",
+                                           "",     "four ", "five"};
+    for (std::int32_t width : {0, 40}) {
+        Device device;
+        device.width = width;
+        device.showFlow = true;
+        ConsoleCapture capture("", device);
+        printPassageLeavingLastLineOpen(passage(kLines));
+        print(" and six");
+        endLine();
+        // A lone line, the title's framed ones too, keeps its own line.
+        EXPECT_EQ(capture.output(), width == 0
+                                        ? "<flow>one \ntwo\n</flow>\nthree\n\n"
+                                          "<flow>four \nfive and six\n</flow>"
+                                        : "<flow>one two\n</flow>\nthree\n\n"
+                                          "<flow>four five and six\n</flow>");
+    }
+}
+
+// A window of four rows, at a keyboard: three lines and the cursor's row.
+struct PageCase {
+    const char* name;
+    std::string input;
+    void (*play)();
+    std::string shown;
+};
+
+Device window(std::int32_t rows)
+{
+    Device device = keyboard(KeyWait::Pressed, true);
+    device.rows = rows;
+    return device;
+}
+
+void lines(int count)
+{
+    for (int i = 1; i <= count; ++i) {
+        printLine("line " + std::to_string(i));
+    }
+}
+
+class FullWindow : public testing::TestWithParam<PageCase> {};
+
+TEST_P(FullWindow, StopsBeforeALineWouldScrollOneUnread)
+{
+    const PageCase& c = GetParam();
+    ConsoleCapture capture(c.input, window(4));
+    c.play();
+    EXPECT_EQ(capture.output(), c.shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stops, FullWindow,
+    testing::Values(
+        PageCase{"ThreeLinesFit", "", [] { lines(3); },
+                 "line 1\nline 2\nline 3\n"},
+        PageCase{"TheFourthWaitsForAKey", "", [] { lines(5); },
+                 "line 1\nline 2\nline 3\n-- More --<erase>line 4\nline 5\n"},
+        PageCase{"APromptTakesTheLastRow", "x\n",
+                 [] {
+                     lines(3);
+                     print("Which?  ");
+                     readChoice();
+                 },
+                 "line 1\nline 2\nline 3\nWhich?  "},
+        PageCase{"ALineReadStartsTheCountAfresh", "x\n",
+                 [] {
+                     lines(2);
+                     readChoice();
+                     lines(3);
+                 },
+                 "line 1\nline 2\nline 1\nline 2\nline 3\n"},
+        PageCase{"AClearStartsItAfresh", "",
+                 [] {
+                     lines(3);
+                     screenBreak();
+                     lines(3);
+                 },
+                 "line 1\nline 2\nline 3\nPress any key to continue . . .\n"
+                 "<clear>line 1\nline 2\nline 3\n"},
+        PageCase{"BlanksLeftOfALineAreNoAnswer", "x  \n",
+                 [] {
+                     readChoice();
+                     lines(4);
+                 },
+                 "line 1\nline 2\nline 3\n-- More --<erase>line 4\n"},
+        PageCase{"AnAnswerTypedAheadIsNotStopped", "x y\n",
+                 [] {
+                     readChoice();
+                     lines(4);
+                 },
+                 "line 1\nline 2\nline 3\nline 4\n"}),
+    CaseName());
+
+TEST(FullWindow, NeverWhereNobodyReadsOrNothingCanBeCleared)
+{
+    struct {
+        const char* name;
+        Device device;
+    } cases[] = {
+        {"a script", Device{}},
+        {"piped input",
+         [] {
+             Device d = window(4);
+             d.interactive = false;
+             return d;
+         }()},
+        {"no escapes",
+         [] {
+             Device d = window(4);
+             d.canClear = false;
+             return d;
+         }()},
+        {"keys typed ahead",
+         [] {
+             Device d = window(4);
+             d.typedAhead = true;
+             return d;
+         }()},
+        {"one row", window(1)},
+    };
+    for (const auto& c : cases) {
+        ConsoleCapture capture("", c.device);
+        lines(6);
+        EXPECT_EQ(capture.output().find("More"), std::string::npos) << c.name;
+        EXPECT_EQ(capture.keyWaits(), 0) << c.name;
+    }
+}
+
+TEST(FullWindow, CtrlDThereShowsTheRestAndEndsTheInput)
+{
+    Device device = window(4);
+    device.key = KeyWait::InputEnded;
+    ConsoleCapture capture("", device);
+    lines(8);
+    screenBreak();
+    EXPECT_EQ(capture.keyWaits(), 1);
+    EXPECT_EQ(countOf(capture.output(), "-- More --"), 1u);
+    EXPECT_NE(capture.output().find("line 8\n"), std::string::npos);
+    EXPECT_EQ(readChoice(), 'a');
+    EXPECT_TRUE(consoleClosed());
 }
 
 }  // namespace

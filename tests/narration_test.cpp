@@ -76,6 +76,12 @@ TEST(Narration, EveryPassageHasItsShape)
         {"the kill", {6, 2, 1, 3}},
         {"afterword", {3, 3, 3, 2}},
         {"sequel", {1, 3}},
+        {"already freed", {2}},
+        {"door prickles", {2}},
+        {"magic barrier", {2}},
+        {"stone wall", {2}},
+        {"quit declined", {2}},
+        {"quit unclear", {2}},
     };
     ASSERT_EQ(std::size(table), std::size(narration::kAll));
     for (std::size_t i = 0; i < std::size(table); ++i) {

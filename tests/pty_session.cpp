@@ -69,7 +69,8 @@ namespace {
 PtySession::PtySession(PtyOptions options)
 {
     int slave = -1;
-    winsize size{24, options.columns, 0, 0};
+    rows_ = options.rows;
+    winsize size{options.rows, options.columns, 0, 0};
     if (openpty(&master_, &slave, nullptr, nullptr, &size) != 0) {
         return;
     }
@@ -133,22 +134,38 @@ bool PtySession::readSome(std::chrono::milliseconds limit)
 
 bool PtySession::expect(std::string_view text, std::chrono::milliseconds limit)
 {
+    return expectFirst({text}, limit) == 0;
+}
+
+int PtySession::expectFirst(std::initializer_list<std::string_view> texts,
+                            std::chrono::milliseconds limit)
+{
     const auto deadline = std::chrono::steady_clock::now() + limit;
     while (true) {
-        std::size_t at = output_.find(text, matched_);
-        if (at != std::string::npos) {
-            matched_ = at + text.size();
-            return true;
+        int first = -1;
+        std::size_t firstAt = std::string::npos;
+        int index = 0;
+        for (std::string_view text : texts) {
+            const std::size_t at = output_.find(text, matched_);
+            if (at < firstAt) {
+                first = index;
+                firstAt = at;
+            }
+            ++index;
+        }
+        if (first >= 0) {
+            matched_ = firstAt + texts.begin()[first].size();
+            return first;
         }
         auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
             deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) {
-            return false;
+            return -1;
         }
         if (!readSome(left) && std::chrono::steady_clock::now() < deadline) {
             // Nothing more will come once the game has gone.
             if (reaped()) {
-                return false;
+                return -1;
             }
         }
     }
@@ -204,7 +221,13 @@ void PtySession::hangUp()
 
 void PtySession::resize(unsigned short columns)
 {
-    winsize size{24, columns, 0, 0};
+    resize(columns, rows_);
+}
+
+void PtySession::resize(unsigned short columns, unsigned short rows)
+{
+    rows_ = rows;
+    winsize size{rows, columns, 0, 0};
     ioctl(master_, TIOCSWINSZ, &size);
 }
 
@@ -250,4 +273,22 @@ bool sameSettings(const termios& a, const termios& b)
     return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag &&
            a.c_cflag == b.c_cflag && a.c_lflag == b.c_lflag &&
            std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
+}
+
+std::string asPiped(const std::string& screen)
+{
+    const std::string more = std::string(kMore) + kErase;
+    const std::string clear = kClear;
+    std::string out;
+    for (std::size_t i = 0; i < screen.size(); ++i) {
+        if (screen.compare(i, more.size(), more) == 0) {
+            i += more.size() - 1;
+        } else if (screen.compare(i, clear.size(), clear) == 0) {
+            out += '\f';
+            i += clear.size() - 1;
+        } else if (screen.compare(i, 2, "\r\n") != 0) {
+            out += screen[i];
+        }
+    }
+    return out;
 }

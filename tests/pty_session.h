@@ -3,6 +3,7 @@
 #define ESKERWYN_PTY_SESSION_H
 
 #include <chrono>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -21,6 +22,7 @@ struct PtyOptions {
     // TERM as the game sees it; nullptr leaves it unset.
     const char* term = "xterm";
     unsigned short columns = 80;
+    unsigned short rows = 24;
     // Standard input from this file, not the terminal.
     const char* inputFile = nullptr;
     // The terminal echoes what is typed while the game reads lines; off,
@@ -29,6 +31,16 @@ struct PtyOptions {
 };
 
 inline constexpr const char* kStopped = "[job stopped]";
+// What the game writes to a terminal beside its text: the clear after a
+// pause, and the prompt a full window stops at, erased once a key came.
+inline constexpr const char* kClear = "\x1b[H\x1b[2J";
+inline constexpr const char* kMore = "-- More --";
+inline constexpr const char* kErase = "\r\x1b[K";
+
+// What a terminal shows, told the way a pipe tells it: line ends without
+// the terminal's carriage returns, each clear a form feed, and no prompt
+// of a full window.
+std::string asPiped(const std::string& screen);
 
 class PtySession {
 public:
@@ -40,6 +52,9 @@ public:
     // Reads until `text` appears after everything already matched.
     bool expect(std::string_view text,
                 std::chrono::milliseconds limit = 5000ms);
+    // As expect, for whichever text comes first: its index, or -1.
+    int expectFirst(std::initializer_list<std::string_view> texts,
+                    std::chrono::milliseconds limit = 5000ms);
     // True when nothing at all arrives for the whole time.
     bool quietFor(std::chrono::milliseconds time);
     void send(std::string_view bytes);
@@ -50,8 +65,9 @@ public:
 
     // Closes our side of the terminal, as a closed terminal window does.
     void hangUp();
-    // The window takes a new width, as when the player drags its edge.
+    // The window takes a new size, as when the player drags its edge.
     void resize(unsigned short columns);
+    void resize(unsigned short columns, unsigned short rows);
 
     // With job control: waits until the shell has handed the terminal back
     // to the game's job after "fg"; false on time-out.
@@ -74,6 +90,7 @@ private:
     bool reaped();
 
     int master_ = -1;
+    unsigned short rows_ = 24;
     pid_t pid_ = -1;
     termios before_{};
     std::string output_;

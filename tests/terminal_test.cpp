@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr const char* kClear = "\x1b[H\x1b[2J";
 constexpr const char* kActionMenu =
     "Actions:  (M)ove  (L)ook  (S)neak  (Q)uit  :  ";
 
@@ -346,25 +345,6 @@ INSTANTIATE_TEST_SUITE_P(
 
 namespace {
 
-// What a terminal shows, told the way a pipe tells it: line ends without
-// the terminal's carriage returns, each clear a form feed.
-std::string asPiped(std::string screen)
-{
-    std::string out;
-    for (std::size_t i = 0; i < screen.size(); ++i) {
-        if (screen.compare(i, 2, "\r\n") == 0) {
-            continue;
-        }
-        if (screen.compare(i, std::string(kClear).size(), kClear) == 0) {
-            out += '\f';
-            i += std::string(kClear).size() - 1;
-            continue;
-        }
-        out += screen[i];
-    }
-    return out;
-}
-
 TEST(TypeAhead, KeysTypedInOneBurstEachGoWhereTheyWereTypedFor)
 {
     PtySession game;
@@ -491,17 +471,29 @@ std::string screenText(const std::string& output, std::size_t from)
     return output.substr(from, end == std::string::npos ? end : end - from);
 }
 
+// Reads on to the text, with a key for each full window on the way.
+bool readOnTo(PtySession& game, std::string_view text)
+{
+    while (true) {
+        const int found = game.expectFirst({text, kMore});
+        if (found != 1) {
+            return found == 0;
+        }
+        game.send(" ");
+    }
+}
+
 TEST(NarrowWindow, WrapsAtBlanksAndNeverCutsAWord)
 {
     GameRun piped = runGame("s\nq\ny\n");
     PtyOptions options;
     options.columns = 40;
     PtySession game(options);
-    ASSERT_TRUE(game.expect(kPausePrompt));
+    ASSERT_TRUE(readOnTo(game, kPausePrompt));
     game.send(" ");
-    ASSERT_TRUE(game.expect(kPausePrompt));
+    ASSERT_TRUE(readOnTo(game, kPausePrompt));
     game.send(" ");
-    ASSERT_TRUE(game.expect("(Q)uit  :  "));
+    ASSERT_TRUE(readOnTo(game, "(Q)uit  :  "));
     const std::string shown = asPiped(game.output());
     for (const std::string& line : splitLines(shown)) {
         EXPECT_LE(line.size(), 40u) << line;

@@ -45,6 +45,7 @@ async function firstScreen() {
     write: (bytes) => written.push(Buffer.from(bytes)),
     writeError: () => {},
     clear: () => {},
+    flow: () => {},
     readLine: async () => new Uint8Array(0),
     waitForKey: () => {
       shown(Buffer.concat(written).toString('utf8'));

@@ -20,9 +20,13 @@
   //                   or KEY.INPUT_ENDED;
   //   write(bytes)    the game's output, UTF-8, in the order written;
   //   writeError(bytes)  a line for standard error;
-  //   clear()         a pause that waited is over: a new screen begins.
+  //   clear()         a pause that waited is over: a new screen begins;
+  //   flow(on)        true: what is written next, up to flow(false), is
+  //                   one paragraph of narration (or the pause prompt),
+  //                   which a column narrower than the game's 80 shows as
+  //                   flowing text; its bytes stay as written.
   const PAGE_CALLS = ['readLine', 'waitForKey', 'write', 'writeError',
-    'clear'];
+    'clear', 'flow'];
   const KEY = Object.freeze({ PRESSED: 1, INPUT_ENDED: 0 });
   // What the page shows of the game in body's data-state: 'line' while
   // it waits for a line, 'key' at a pause, 'running' in between, then
@@ -50,6 +54,7 @@
       write: (bytes) => page.write(bytes),
       writeError: (bytes) => page.writeError(bytes),
       clear: () => page.clear(),
+      flow: (on) => page.flow(on),
     };
     module = await createEskerwyn({ ...options, eskerwynPage: calls });
     const exited = module.ccall('main', 'number', [], [], { async: true });

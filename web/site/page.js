@@ -118,6 +118,27 @@
     body.dataset.state = state;
   }
 
+  // The paragraph the game's text goes into while it flows (contract.js:
+  // flow), or null.
+  let flowing = null;
+
+  // Where the column cannot hold the game's 80 columns, its paragraphs
+  // flow (page.css): a phone turned, a window resized, the text size
+  // changed.  The measure is 80 columns of the page's own font.
+  const view = document.getElementById('view');
+  const columns = document.createElement('span');
+  columns.className = 'columns';
+  columns.setAttribute('aria-hidden', 'true');
+  view.prepend(columns);
+  function measureColumns() {
+    view.classList.toggle('narrow',
+      columns.getBoundingClientRect().width >
+        screen.getBoundingClientRect().width + 0.5);
+  }
+  new ResizeObserver(measureColumns).observe(columns);
+  new ResizeObserver(measureColumns).observe(screen);
+  measureColumns();
+
   // The screens of this game as shown, the current one last.
   let screens = [''];
   let screenDone = false;
@@ -134,8 +155,12 @@
   }
 
   function startScreen() {
+    // The finished screen's own nodes move up: its paragraphs flow there
+    // as they did here.
     const old = document.createElement('div');
-    old.textContent = screens[screens.length - 1];
+    while (screen.firstChild !== answer) {
+      old.append(screen.firstChild);
+    }
     earlier.append(old);
     while (earlier.childElementCount > EARLIER_KEPT) {
       earlier.firstElementChild.remove();
@@ -166,8 +191,62 @@
         startScreen();
       }
       screens[screens.length - 1] += part;
-      screen.insertBefore(document.createTextNode(part), answer);
+      const text = document.createTextNode(part);
+      if (flowing) {
+        flowing.append(text);
+      } else {
+        screen.insertBefore(text, answer);
+      }
     });
+  }
+
+  // A word of dots or stops (the ". . ." of the pause prompt) never
+  // starts a line: it is kept in one box with the word before it, which
+  // still breaks where even that word alone is wider than the line.
+  function keepStopsWithTheirWord(span) {
+    for (const node of [...span.childNodes]) {
+      if (!(node instanceof Text)) {
+        continue;
+      }
+      // From the last match back, so that each split leaves the earlier
+      // ones where they were.
+      for (const match of [...node.data.matchAll(/\S+(?: +[.,;:!?]+)+/g)]
+        .reverse()) {
+        const kept = node.splitText(match.index);
+        kept.splitText(match[0].length);
+        const box = document.createElement('span');
+        box.className = 'kept';
+        kept.replaceWith(box);
+        box.append(kept);
+      }
+    }
+  }
+
+  // A paragraph of narration, or the pause prompt: where the column is
+  // narrower than the game's 80, its lines flow as one text (page.css).
+  // Its text stays the game's, line ends included; the line end that ends
+  // it stands after it, where it still ends the line.
+  function flow(on) {
+    if (on) {
+      if (placeholder) {
+        placeholder = false;
+        clearScreen();
+      }
+      if (screenDone) {
+        startScreen();
+      }
+      flowing = document.createElement('span');
+      flowing.className = 'flow';
+      screen.insertBefore(flowing, answer);
+      return;
+    }
+    const last = flowing?.lastChild;
+    if (last instanceof Text && last.data.endsWith('\n')) {
+      last.splitText(last.data.length - 1);
+      screen.insertBefore(flowing.lastChild, answer);
+    }
+    keepStopsWithTheirWord(flowing);
+    flowing = null;
   }
 
   // A finished line waits here, as bytes, until the game reads it; null
@@ -389,6 +468,11 @@
           screenEnds();
         }
       },
+      flow(on) {
+        if (current()) {
+          flow(on);
+        }
+      },
       async readLine(size) {
         await breathe();
         if (!current()) {
@@ -465,6 +549,7 @@
     lineWaiter = null;
     keyWaiter = null;
     earlier.replaceChildren();
+    flowing = null;
     if (!placeholder) {
       clearScreen();
     }
@@ -498,16 +583,14 @@
   // shows as such, not as a question still waiting.  Its text stays the
   // game's.
   function markLastPauseAnswered() {
-    const last = answer.previousSibling;
-    const ending = /Press any key to continue \. \. \.\n?$/;
-    if (!(last instanceof Text) || !ending.test(last.data)) {
-      return;
+    let last = answer.previousSibling;
+    while (last instanceof Text && last.data.trim() === '') {
+      last = last.previousSibling;
     }
-    const prompt = last.splitText(last.data.search(ending));
-    const mark = document.createElement('span');
-    mark.className = 'answered';
-    prompt.replaceWith(mark);
-    mark.append(prompt);
+    if (last instanceof HTMLElement &&
+        /^Press any key to continue \. \. \.\n?$/.test(last.textContent)) {
+      last.classList.add('answered');
+    }
   }
 
   function start() {

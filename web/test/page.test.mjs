@@ -294,8 +294,52 @@ inEachBrowser('the page', (run) => {
       assert.ok(rows >= lines);
     });
 
+  // Each visual line of the current screen's flowing paragraphs, as its
+  // words: the text, and where each word's box starts and ends.
+  const flowingLines = (page) => page.evaluate(() => {
+    const screen = document.getElementById('screen');
+    const right = screen.getBoundingClientRect().right;
+    const paragraphs = [];
+    for (const span of screen.querySelectorAll('.flow')) {
+      const lines = [];
+      const texts = document.createTreeWalker(span, NodeFilter.SHOW_TEXT);
+      for (let node = texts.nextNode(); node; node = texts.nextNode()) {
+        // A word kept with its stops moves as one.
+        const kept = node.parentElement.classList.contains('kept');
+        for (const match of kept ? [{ 0: node.data, index: 0 }]
+          : node.data.matchAll(/\S+/g)) {
+          const range = document.createRange();
+          range.setStart(node, match.index);
+          range.setEnd(node, match.index + match[0].length);
+          const rects = [...range.getClientRects()];
+          const first = rects[0];
+          const last = rects[rects.length - 1];
+          const word = { text: match[0], left: first.left, right: last.right,
+            width: rects.reduce((sum, r) => sum + r.width, 0) };
+          const line = lines[lines.length - 1];
+          if (line && Math.abs(line.top - first.top) < 2 && rects.length === 1) {
+            line.words.push(word);
+          } else {
+            lines.push({ top: last.top, words: [word] });
+          }
+        }
+      }
+      paragraphs.push(lines);
+    }
+    const space = (() => {
+      const probe = document.createElement('span');
+      probe.textContent = ' '.repeat(10);
+      probe.style.whiteSpace = 'pre';
+      screen.prepend(probe);
+      const width = probe.getBoundingClientRect().width / 10;
+      probe.remove();
+      return width;
+    })();
+    return { right, space, paragraphs };
+  });
+
   for (const width of [320, 360]) {
-    run.test(`a ${width} px phone wraps the lines, with nothing to scroll sideways`,
+    run.test(`a ${width} px phone flows each paragraph to its width, the game's text unchanged`,
       async (context) => {
         const { page } = await openGame(context, run.url,
           { width, height: 640 });
@@ -307,8 +351,65 @@ inEachBrowser('the page', (run) => {
         }));
         assert.ok(view.scrollWidth <= view.width, JSON.stringify(view));
         assert.ok(view.font >= 16, JSON.stringify(view));
+        let at = await state(page);
+        for (let screen = 0; screen < 2; screen += 1) {
+          const { right, space, paragraphs } = await flowingLines(page);
+          assert.ok(paragraphs.length >= 2);
+          for (const lines of paragraphs) {
+            lines.forEach((line, i) => {
+              const next = lines[i + 1];
+              if (!next) {
+                return;
+              }
+              // The next line's first word would not have fitted here.
+              const end = line.words[line.words.length - 1].right;
+              assert.ok(end + space + next.words[0].width > right - 0.5,
+                `"${line.words.map((w) => w.text).join(' ')}" then ` +
+                `"${next.words[0].text}": ${end} + ${space} + ` +
+                `${next.words[0].width} <= ${right}`);
+            });
+          }
+          // The pause prompt is never broken before its dots.
+          const prompt = paragraphs[paragraphs.length - 1];
+          assert.notEqual(prompt[prompt.length - 1].words[0].text, '.',
+            JSON.stringify(prompt));
+          await page.keyboard.press('KeyK');
+          at = await nextWait(page, at.waits);
+        }
+        // The text is the game's, line ends and double blanks included.
+        assert.match(await screenText(page), /^Your current position: {2}\(0, 0\)\n/);
+        const earlier = await page.$eval('#earlier', (e) => e.textContent);
+        assert.ok(earlier.includes('Your set-up for killing the King was the ' +
+          'finest of your career, and still \nhe knew you were coming.  No ' +
+          'doubt a false friend of yours warned him.\n'), earlier);
       });
   }
+
+  run.test('a window that holds 80 columns keeps every line as written; resized, it flows',
+    async (context) => {
+      const { page } = await openGame(context, run.url,
+        { width: 1000, height: 800 });
+      const lines = async () => (await flowingLines(page)).paragraphs
+        .map((p) => p.length);
+      const wide = await lines();
+      // The first prologue's paragraphs: 2 and 3 lines, as the game wrote.
+      assert.deepEqual(wide.slice(0, 2), [2, 3]);
+      await page.setViewport({ width: 400, height: 800 });
+      await page.waitForFunction(() =>
+        document.getElementById('view').classList.contains('narrow'));
+      const narrow = await lines();
+      assert.ok(narrow[0] > 2, JSON.stringify(narrow));
+      // Larger text in the wide window: at 1.5 times, 80 columns no longer
+      // fit in 1000 px.
+      await page.setViewport({ width: 1000, height: 800 });
+      await page.waitForFunction(() =>
+        !document.getElementById('view').classList.contains('narrow'));
+      for (let i = 0; i < 3; i += 1) {
+        await page.click('#larger');
+      }
+      await page.waitForFunction(() =>
+        document.getElementById('view').classList.contains('narrow'));
+    });
 
   run.test('a screen taller than the window scrolls with the keys at a pause',
     async (context) => {
@@ -391,7 +492,7 @@ inEachBrowser('the page', (run) => {
         assert.ok(inView(seen.newGame), JSON.stringify(seen));
         assert.equal(seen.focus, 'new-game');
         // The answered pause prompt, the last line, stands above the end.
-        assert.equal(seen.answeredText, `${PAUSE}\n`);
+        assert.equal(seen.answeredText, PAUSE);
         assert.ok(inView(seen.answered) &&
           seen.answered.bottom <= seen.status.top + 1, JSON.stringify(seen));
         await page.keyboard.press('Enter');

@@ -88,18 +88,30 @@ async function savedTranscript(page) {
   }));
 }
 
-const cases = fs.readdirSync(TRANSCRIPTS).filter((f) => f.endsWith('.in'))
-  .map((f) => f.slice(0, -3)).sort();
+const transcripts = fs.readdirSync(TRANSCRIPTS)
+  .filter((f) => f.endsWith('.in')).map((f) => f.slice(0, -3)).sort();
+// Every transcript in a window that holds the game's 80 columns; the full
+// games on a phone too, where the paragraphs flow and the text must stay
+// the game's.
+const PHONE = { width: 360, height: 740 };
+const cases = [
+  ...transcripts.map((name) => ({ transcript: name, title: name })),
+  ...transcripts.filter((name) => name.startsWith('full_game'))
+    .map((name) => ({ transcript: name, title: `${name} at 360 px`,
+      viewport: PHONE })),
+];
 
 inEachBrowser('transcripts', (run) => {
-  for (const transcript of cases) {
-    run.test(transcript, async (context) => {
+  for (const { transcript, title, viewport } of cases) {
+    run.test(title, async (context) => {
       const read = (ending) => fs.readFileSync(
         path.join(TRANSCRIPTS, transcript + ending), 'latin1');
       const input = read('.in');
       const expected = pageScreens(input, read('.out'));
       const typed = typedLines(input);
-      const { page, errors } = await openGame(context, run.url);
+      const { page, errors } = await openGame(context, run.url, viewport);
+      assert.equal(await page.evaluate(() => document.getElementById('view')
+        .classList.contains('narrow')), viewport === PHONE);
       let at = await nextWait(page, 0);
       let pause = 0;
       let line = 0;

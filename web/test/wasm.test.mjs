@@ -32,6 +32,8 @@ async function play(input) {
   const createEskerwyn = require(file);
   let at = 0;
   const written = [];
+  // Paragraphs open and close in turn, and none is left open.
+  let flowing = false;
   const page = {
     async readLine(size) {
       const newline = input.indexOf(0x0a, at);
@@ -52,9 +54,14 @@ async function play(input) {
     clear() {
       written.push(Buffer.from('<clear>'));
     },
+    flow(on) {
+      assert.equal(on, !flowing, 'a paragraph opened twice or closed twice');
+      flowing = on;
+    },
   };
   const { exited } = await contract.start(createEskerwyn, strictly(page));
   const status = await exited;
+  assert.equal(flowing, false, 'a paragraph was left open');
   return { status, output: Buffer.concat(written) };
 }
 

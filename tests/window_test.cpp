@@ -1,0 +1,269 @@
+// Windows smaller than a screen, at a real pseudo-terminal: no line
+// scrolls away before the player has seen it, and narration flows at the
+// window's width.
+#include "pty_session.h"
+#include "run_game.h"
+
+#include "case_name.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// Where the game waits for a line: the last words of each menu.
+constexpr std::string_view kMenuEnds[] = {
+    "(Q)uit  :  ", "(C)ancel:  ", "(B)ack  :  ", "(N)o  :  "};
+
+// What came after one key or line of the player's, until the next.
+struct Stretch {
+    std::string typed;
+    std::string shown;
+};
+
+struct Played {
+    std::string output;
+    std::vector<Stretch> stretches;
+    bool ended = false;
+};
+
+// Plays the script's lines as a player types them, each when a menu asks
+// for it, and a key at each pause and each full window.
+Played play(PtySession& game, const std::vector<std::string>& script)
+{
+    Played played;
+    std::size_t next = 0;
+    std::size_t from = 0;
+    std::string typed;
+    while (true) {
+        const int found =
+            game.expectFirst({kPausePrompt, kMore, kMenuEnds[0], kMenuEnds[1],
+                              kMenuEnds[2], kMenuEnds[3]});
+        if (found < 0) {
+            played.ended = game.waitForExit();
+            played.stretches.push_back({typed, game.output().substr(from)});
+            break;
+        }
+        // The game waits: nothing more comes until the player acts.
+        played.stretches.push_back({typed, game.output().substr(from)});
+        from = game.output().size();
+        if (found <= 1) {
+            // A key sent before the pause has turned echo off would show.
+            const auto limit = std::chrono::steady_clock::now() + 2s;
+            while ((game.now().c_lflag & ECHO) != 0 &&
+                   std::chrono::steady_clock::now() < limit) {
+                game.quietFor(1ms);
+            }
+            typed = " ";
+        } else if (next < script.size()) {
+            typed = script[next++] + "\n";
+        } else {
+            typed = "\x04";
+        }
+        game.send(typed);
+    }
+    played.output = game.output();
+    return played;
+}
+
+// The rows the game wrote to the window after the player's line was
+// echoed, from the last clear on: those the window must still show.
+std::vector<std::string> rowsWritten(const Stretch& stretch)
+{
+    std::string chunk = stretch.shown;
+    if (!stretch.typed.empty() && stretch.typed.back() == '\n') {
+        const std::string echo =
+            stretch.typed.substr(0, stretch.typed.size() - 1) + "\r\n";
+        if (chunk.rfind(echo, 0) == 0) {
+            chunk.erase(0, echo.size());
+        }
+    }
+    for (std::size_t at; (at = chunk.find(kErase)) != std::string::npos;) {
+        chunk.erase(at, std::string(kErase).size());
+    }
+    const std::size_t clear = chunk.rfind(kClear);
+    if (clear != std::string::npos) {
+        chunk.erase(0, clear + std::string(kClear).size());
+    }
+    std::vector<std::string> rows;
+    std::string row;
+    for (char c : chunk) {
+        if (c == '\n') {
+            rows.push_back(row);
+            row.clear();
+        } else if (c != '\r') {
+            row += c;
+        }
+    }
+    rows.push_back(row);
+    return rows;
+}
+
+std::vector<std::string> linesOf(const std::string& path)
+{
+    std::vector<std::string> lines = splitLines(readFile(path));
+    if (!lines.empty() && lines.back().empty()) {
+        lines.pop_back();
+    }
+    return lines;
+}
+
+// The text without its blanks and line ends: what no wrapping changes.
+std::string inkOf(const std::string& text)
+{
+    std::string ink;
+    for (char c : text) {
+        if (c != ' ' && c != '\n' && c != '\f') {
+            ink += c;
+        }
+    }
+    return ink;
+}
+
+// The piped transcript as a terminal that echoes shows it: each answer
+// after its menu, then the Enter's line end.
+std::string withEchoes(const std::string& piped,
+                       const std::vector<std::string>& script)
+{
+    std::string out;
+    std::size_t next = 0;
+    for (std::size_t i = 0; i < piped.size(); ++i) {
+        out += piped[i];
+        for (std::string_view end : kMenuEnds) {
+            if (next < script.size() && out.size() >= end.size() &&
+                out.compare(out.size() - end.size(), end.size(), end) == 0) {
+                out += script[next++] + "\n";
+            }
+        }
+    }
+    return out;
+}
+
+struct WindowCase {
+    const char* name;
+    unsigned short columns;
+    unsigned short rows;
+    const char* transcript;
+    // Whether some stretch of the game is taller than the window.
+    bool stops;
+};
+
+class SmallWindow : public testing::TestWithParam<WindowCase> {};
+
+TEST_P(SmallWindow, NoLineLeavesTheWindowBeforeAKeyIsPressed)
+{
+    const WindowCase& c = GetParam();
+    const std::string name = std::string("transcripts/") + c.transcript;
+    const std::vector<std::string> script = linesOf(dataPath(name + ".in"));
+    PtyOptions options;
+    options.columns = c.columns;
+    options.rows = c.rows;
+    PtySession game(options);
+    const Played played = play(game, script);
+    ASSERT_TRUE(played.ended) << game.unmatched();
+    EXPECT_EQ(game.exitCode(), 0);
+    EXPECT_TRUE(sameSettings(game.now(), game.before()));
+
+    std::size_t stops = 0;
+    for (const Stretch& stretch : played.stretches) {
+        const std::vector<std::string> rows = rowsWritten(stretch);
+        // The last row is the one the game waits on.
+        EXPECT_LE(rows.size(), c.rows) << stretch.shown;
+        for (const std::string& row : rows) {
+            EXPECT_LE(row.size(), c.columns) << row;
+        }
+        stops += stretch.shown.find(kMore) != std::string::npos ? 1 : 0;
+    }
+    EXPECT_EQ(stops > 0, c.stops) << stops << " full windows";
+
+    // Nothing lost, nothing added: as piped, letter for letter; at 80
+    // columns byte for byte.
+    const std::string piped = readFile(dataPath(name + ".out"));
+    const std::string shown = asPiped(played.output);
+    if (c.columns >= 80) {
+        EXPECT_EQ(shown, withEchoes(piped, script));
+    } else {
+        EXPECT_EQ(inkOf(shown), inkOf(withEchoes(piped, script)));
+        EXPECT_EQ(countOf(shown, "\f"), countOf(piped, "\f"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FullGames, SmallWindow,
+    testing::Values(WindowCase{"PrisonerFreedAt80x24", 80, 24,
+                               "full_game_prisoner_freed", false},
+                    WindowCase{"DoorNeverOpenedAt80x24", 80, 24,
+                               "full_game_door_never_opened", false},
+                    WindowCase{"PrisonerFreedAt80x12", 80, 12,
+                               "full_game_prisoner_freed", true},
+                    WindowCase{"PrisonerFreedAt40x20", 40, 20,
+                               "full_game_prisoner_freed", true},
+                    WindowCase{"DoorNeverOpenedAt40x20", 40, 20,
+                               "full_game_door_never_opened", true}),
+    CaseName());
+
+TEST(SmallWindow, KeysTypedAheadAreNotTakenByAFullWindow)
+{
+    // In a 40 by 8 window both prologue screens overflow.  One key for the
+    // first full window, then, typed ahead, the keys of both pauses and an
+    // answer: no later full window stops, and none takes a key.
+    PtyOptions options;
+    options.columns = 40;
+    options.rows = 8;
+    PtySession game(options);
+    ASSERT_TRUE(game.expect(kMore));
+    game.send("   s\n");
+    EXPECT_TRUE(game.expect("Sneaking...")) << game.unmatched();
+    EXPECT_EQ(countOf(game.output(), kMore), 1u) << game.output();
+}
+
+TEST(SmallWindow, CtrlDAtAFullWindowShowsTheRestAndEndsTheGame)
+{
+    PtyOptions options;
+    options.columns = 40;
+    options.rows = 12;
+    PtySession game(options);
+    ASSERT_TRUE(game.expect(kMore));
+    game.send("\x04");
+    ASSERT_TRUE(game.waitForExit()) << game.unmatched();
+    EXPECT_EQ(game.exitCode(), 0);
+    EXPECT_EQ(countOf(game.output(), kMore), 1u) << game.output();
+    EXPECT_NE(game.output().find("Only time will tell."), std::string::npos);
+    EXPECT_TRUE(sameSettings(game.now(), game.before()));
+}
+
+TEST(SmallWindow, NothingStopsWhereTheTerminalTakesNoEscapes)
+{
+    PtyOptions options;
+    options.columns = 40;
+    options.rows = 8;
+    options.term = "dumb";
+    PtySession game(options);
+    ASSERT_TRUE(game.expect(kPausePrompt));
+    EXPECT_EQ(game.output().find(kMore), std::string::npos);
+}
+
+TEST(NarrowWindow, AParagraphFlowsAtTheWindowsWidth)
+{
+    // The first prologue at 40 columns: each paragraph joined, then broken
+    // only where the next word would not fit.
+    PtyOptions options;
+    options.columns = 40;
+    PtySession game(options);
+    ASSERT_TRUE(game.expect(kMore));
+    const std::string shown = asPiped(game.output());
+    EXPECT_NE(shown.find("Your set-up for killing the King was the\n"
+                         "finest of your career, and still he knew\n"
+                         "you were coming.  No doubt a false \n"
+                         "friend of yours warned him.\n"),
+              std::string::npos)
+        << shown;
+    // The title's framed lines keep their own.
+    EXPECT_EQ(shown.rfind("====================\nVANTORELL:  ESKERWYN\n", 0),
+              0u)
+        << shown;
+}
+
+}  // namespace
