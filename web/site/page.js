@@ -61,6 +61,13 @@
       // kept for this visit only
     }
   }
+  function forget(key) {
+    try {
+      window.localStorage.removeItem(key);
+    } catch (error) {
+      // nothing was kept
+    }
+  }
 
   let size = SIZES.indexOf(Number(stored(STORED_SIZE)));
   if (size < 0) {
@@ -266,7 +273,7 @@
 
   // Enter: the line is echoed after its prompt, as a terminal echoes it.
   function enter(text) {
-    show(text + '\n');
+    echo(text + '\n');
     handOver(encoder.encode(text + '\n'));
   }
 
@@ -276,7 +283,7 @@
     const text = answer.value;
     answer.value = '';
     if (text !== '') {
-      show(text);
+      echo(text);
       handOver(encoder.encode(text));
       return;
     }
@@ -449,6 +456,114 @@
     return Math.min(length, bytes.length);
   }
 
+  // The game under way, kept in this browser for this site alone: what
+  // the page handed the game and echoed, in order.  The game has no chance
+  // in it, so handing the same again, without waits, brings back the same
+  // screens.  Each entry is one of
+  //   ['l', a line's bytes as char codes 0-255, '' at the end of input]
+  //   ['k', KEY.PRESSED or KEY.INPUT_ENDED]
+  //   ['e', the echo of a typed line, how much the game had written then]
+  const STORED_GAME = 'eskerwyn.game';
+  const VERSION = document.getElementById('version').textContent.trim();
+  const LONGEST_KEPT = 4 * 1024 * 1024;
+  const LONGEST_ECHO = 64 * 1024;
+  let kept = [];
+  let replaying = [];
+  // The bytes the game has written in this game so far.
+  let written = 0;
+
+  function echo(text) {
+    show(text);
+    kept.push(['e', text, written]);
+  }
+
+  function keepGame() {
+    if (kept.length === 0) {
+      return;
+    }
+    const text = JSON.stringify({ version: VERSION, kept });
+    if (text.length > LONGEST_KEPT) {
+      forget(STORED_GAME);
+    } else {
+      store(STORED_GAME, text);
+    }
+  }
+
+  const keptEntry = (e) => Array.isArray(e) &&
+    ((e.length === 2 && e[0] === 'l' && typeof e[1] === 'string' &&
+      e[1].length <= 4096 && /^[\0-\xff]*$/.test(e[1])) ||
+     (e.length === 2 && e[0] === 'k' &&
+      (e[1] === KEY.PRESSED || e[1] === KEY.INPUT_ENDED)) ||
+     (e.length === 3 && e[0] === 'e' && typeof e[1] === 'string' &&
+      e[1] !== '' && e[1].length <= LONGEST_ECHO && Number.isSafeInteger(e[2]) &&
+      e[2] >= 0));
+
+  // The kept game's entries, or null and why not: anything at all may be
+  // stored under the name (an older version's game, a damaged entry).
+  function keptGame() {
+    const text = stored(STORED_GAME);
+    if (text === null) {
+      return { entries: null, why: null };
+    }
+    let game = null;
+    try {
+      game = text.length <= LONGEST_KEPT ? JSON.parse(text) : null;
+    } catch (error) {
+      game = null;
+    }
+    if (game === null || typeof game !== 'object' ||
+        !Array.isArray(game.kept) || !game.kept.every(keptEntry)) {
+      return { entries: null, why: 'could not be read' };
+    }
+    if (game.version !== VERSION) {
+      return { entries: null, why: 'was played with another version' };
+    }
+    // Lines echoed but never read are lost with the page, as they would
+    // be at a terminal closed.
+    const entries = game.kept.slice();
+    while (entries.length > 0 && entries[entries.length - 1][0] === 'e') {
+      entries.pop();
+    }
+    return { entries, why: null };
+  }
+
+  // The echoes that came before the game went on from where it is now.
+  function replayEchoes() {
+    while (replaying.length > 0 && replaying[0][0] === 'e' &&
+           replaying[0][2] <= written) {
+      echo(replaying.shift()[1]);
+    }
+  }
+
+  // The next thing handed to the game in the kept one, or null where it
+  // does not play back: a new game then begins, with a word why.
+  function replayed(kind) {
+    replayEchoes();
+    const entry = replaying.shift();
+    if (entry === undefined || entry[0] !== kind) {
+      cannotReplay('did not play back');
+      return null;
+    }
+    kept.push(entry);
+    replayEchoes();
+    return entry[1];
+  }
+
+  // The kept game did not play back as it was: it is dropped, and a new
+  // game begins.
+  function cannotReplay(why) {
+    forget(STORED_GAME);
+    start(`The game kept from your last visit ${why}, so a new game has begun.`);
+  }
+
+  // Between waits the game may be left: the page kept where it was.
+  document.addEventListener('visibilitychange', () => {
+    if (document.visibilityState === 'hidden') {
+      keepGame();
+    }
+  });
+  window.addEventListener('pagehide', keepGame);
+
   // What the page gives the game (contract.js).
   function pageFor(generation) {
     const current = () => generation === game?.generation;
@@ -457,6 +572,7 @@
     return {
       write(bytes) {
         if (current()) {
+          written += bytes.length;
           show(decoder.decode(bytes, { stream: true }));
         }
       },
@@ -478,7 +594,15 @@
         if (!current()) {
           return abandoned();
         }
+        if (replaying.length > 0) {
+          const text = replayed('l');
+          if (text === null || text.length > size) {
+            return abandoned();
+          }
+          return Uint8Array.from(text, (c) => c.charCodeAt(0));
+        }
         if (lines.length === 0) {
+          keepGame();
           setState('line');
           if (!usingControlByKeyboard()) {
             answerHasFocus();
@@ -489,6 +613,7 @@
         }
         const line = lines[0];
         if (line === null) {
+          kept.push(['l', '']);
           return new Uint8Array(0);
         }
         const part = line.subarray(0, size);
@@ -497,6 +622,7 @@
         } else {
           lines[0] = line.subarray(size);
         }
+        kept.push(['l', String.fromCharCode(...part)]);
         return part;
       },
       async waitForKey() {
@@ -504,29 +630,42 @@
         if (!current()) {
           return abandoned();
         }
-        // Typed ahead: the first key waiting ends the pause, as at a
-        // terminal; an end of input typed ahead ends the input.
-        if (lines.length > 0) {
-          if (lines[0] === null) {
-            return KEY.INPUT_ENDED;
-          }
-          lines[0] = lines[0].subarray(oneKeyOf(lines[0]));
-          if (lines[0].length === 0) {
-            lines.shift();
-          }
-          return KEY.PRESSED;
+        if (replaying.length > 0) {
+          const key = replayed('k');
+          return key === null ? abandoned() : key;
         }
-        if (answer.value !== '') {
-          answer.value = answer.value.slice(Array.from(answer.value)[0].length);
-          return KEY.PRESSED;
-        }
-        setState('key');
-        const key = await new Promise((resolve) => { keyWaiter = resolve; });
-        setState('running');
+        const key = await nextKey();
+        kept.push(['k', key]);
         return key;
       },
     };
   }
+
+  // The key that ends a pause: typed ahead, or waited for.
+  async function nextKey() {
+    // Typed ahead: the first key waiting ends the pause, as at a
+    // terminal; an end of input typed ahead ends the input.
+    if (lines.length > 0) {
+      if (lines[0] === null) {
+        return KEY.INPUT_ENDED;
+      }
+      lines[0] = lines[0].subarray(oneKeyOf(lines[0]));
+      if (lines[0].length === 0) {
+        lines.shift();
+      }
+      return KEY.PRESSED;
+    }
+    if (answer.value !== '') {
+      answer.value = answer.value.slice(Array.from(answer.value)[0].length);
+      return KEY.PRESSED;
+    }
+    keepGame();
+    setState('key');
+    const key = await new Promise((resolve) => { keyWaiter = resolve; });
+    setState('running');
+    return key;
+  }
+
 
   // "Save transcript": every screen so far, a form feed between screens.
   document.getElementById('save').addEventListener('click', () => {
@@ -542,9 +681,14 @@
   });
 
   let generations = 0;
-  async function play() {
+  // A new game, or the kept one played back (`entries`); `notice` is a
+  // word for the player about what happened to the kept one.
+  async function play(notice = '', entries = []) {
     const generation = ++generations;
     game = { generation };
+    kept = [];
+    replaying = entries.slice();
+    written = 0;
     lines.length = 0;
     lineWaiter = null;
     keyWaiter = null;
@@ -556,7 +700,7 @@
     screens = [''];
     screenDone = false;
     answer.value = '';
-    status.textContent = '';
+    status.textContent = notice;
     status.className = '';
     setState('running');
     // A new game starts at the top of the page, its title in full.
@@ -568,6 +712,9 @@
     if (game.generation !== generation) {
       return;
     }
+    // A game that has ended is not taken up again.
+    forget(STORED_GAME);
+    kept = [];
     status.textContent = exitStatus === 0
       ? 'The game has ended.'
       : 'The game has ended with an error.';
@@ -593,10 +740,15 @@
     }
   }
 
-  function start() {
-    play().catch((error) => showError(String(error && error.stack || error)));
+  function start(notice, entries) {
+    play(notice, entries)
+      .catch((error) => showError(String(error && error.stack || error)));
   }
-  newGame.addEventListener('click', start);
+  // "New game" starts afresh and forgets the kept one.
+  newGame.addEventListener('click', () => {
+    forget(STORED_GAME);
+    start();
+  });
 
   // Offline play after one visit, where a site can have a service worker.
   if ('serviceWorker' in navigator && /^https?:$/.test(location.protocol)) {
@@ -605,5 +757,14 @@
     });
   }
   // The title is on the page already: it is drawn before the game loads.
-  requestAnimationFrame(() => setTimeout(start, 0));
+  // A game under way when the page was left is taken up where it was.
+  requestAnimationFrame(() => setTimeout(() => {
+    const { entries, why } = keptGame();
+    if (why !== null) {
+      forget(STORED_GAME);
+      start(`The game kept from your last visit ${why}, so a new game has begun.`);
+    } else {
+      start('', entries ?? []);
+    }
+  }, 0));
 })();

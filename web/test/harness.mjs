@@ -198,3 +198,83 @@ export function inEachBrowser(title, define) {
     });
   }
 }
+
+// The transcripts as the page shows them, and how a player gives them.
+const PROMPTS = [
+  'Actions:  (M)ove  (L)ook  (S)neak  (Q)uit  :  ',
+  'Which way do you go?  ',
+  'Are you sure you wish to quit?  ',
+  '(E)xamine Chest  ',
+  '(E)xamine Door  ',
+];
+
+// The typed lines of a transcript's input, without their line ends.
+export function typedLines(input) {
+  const typed = input.split('\n');
+  if (typed[typed.length - 1] === '') {
+    typed.pop();
+  }
+  return typed;
+}
+
+// The transcript as the page shows it: where a read waited for a typed
+// line, each line typed is echoed after its prompt with the line end of
+// its Enter.  Screens are what the form feeds separate.
+export function pageScreens(input, output) {
+  const typed = typedLines(input);
+  let next = 0;
+  let pending = '';
+  let ended = false;
+  const text = output.split('\n').map((line) => {
+    if (ended || !PROMPTS.some((prompt) => line.startsWith(prompt))) {
+      return line;
+    }
+    if (pending.trim() !== '') {
+      pending = pending.replace(/^\s*\S/, '');
+      return line;
+    }
+    // The read waits: lines are typed until one has a letter.
+    let shown = line;
+    while (true) {
+      if (next >= typed.length) {
+        ended = true;
+        return shown;
+      }
+      const answer = typed[next++];
+      shown += answer + '\n';
+      if (answer.trim() !== '') {
+        pending = answer.replace(/^\s*\S/, '');
+        return shown;
+      }
+    }
+  }).join('\n');
+  return text.split('\f');
+}
+
+export async function typeLine(page, line) {
+  for (const c of line) {
+    if (c === '\t') {
+      await page.keyboard.sendCharacter(c);
+    } else {
+      await page.keyboard.type(c);
+    }
+  }
+  await page.keyboard.press('Enter');
+}
+
+// What "Save transcript" would download, caught before it leaves.
+export async function savedTranscript(page) {
+  return page.evaluate(() => new Promise((resolve) => {
+    const create = URL.createObjectURL;
+    const click = HTMLAnchorElement.prototype.click;
+    URL.createObjectURL = (blob) => {
+      URL.createObjectURL = create;
+      blob.text().then(resolve);
+      return create.call(URL, blob);
+    };
+    HTMLAnchorElement.prototype.click = function () {
+      HTMLAnchorElement.prototype.click = click;
+    };
+    document.getElementById('save').click();
+  }));
+}
