@@ -146,6 +146,17 @@
   new ResizeObserver(measureColumns).observe(screen);
   measureColumns();
 
+  // The hint to tap, fixed over the foot of the window at a pause, must
+  // never cover the last line: the screen keeps room as tall as the hint
+  // is, whatever the text size and however often it wraps.
+  const hint = document.getElementById('hint');
+  new ResizeObserver(() => {
+    const height = hint.getBoundingClientRect().height;
+    if (height > 0) {
+      screen.style.setProperty('--hint-room', `${Math.ceil(height)}px`);
+    }
+  }).observe(hint);
+
   // The screens of this game as shown, the current one last.
   let screens = [''];
   let screenDone = false;

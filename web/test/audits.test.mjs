@@ -250,4 +250,32 @@ inEachBrowser('audits', (run) => {
       assert.equal(await page.evaluate(() =>
         getComputedStyle(document.documentElement).touchAction), 'manipulation');
     });
+
+  run.test('at the largest text size the hint to tap covers no text',
+    async (context) => {
+      const { page } = await openGame(context, run.url,
+        { width: 320, height: 568, isMobile: true, hasTouch: true });
+      await page.evaluate(() => {
+        for (let i = 0; i < 10; i += 1) {
+          document.getElementById('larger').click();
+        }
+      });
+      // Read to the end of the screen: its last line stands above the hint.
+      const seen = await page.evaluate(() => new Promise((resolve) => {
+        requestAnimationFrame(() => requestAnimationFrame(() => {
+          window.scrollTo(0, document.documentElement.scrollHeight);
+          const hint = document.getElementById('hint').getBoundingClientRect();
+          const range = document.createRange();
+          range.selectNodeContents(document.getElementById('screen'));
+          const rects = [...range.getClientRects()].filter((r) => r.height > 0);
+          resolve({ hint: hint.top, hintHeight: hint.height,
+            last: rects[rects.length - 1].bottom,
+            scale: getComputedStyle(document.documentElement)
+              .getPropertyValue('--scale') });
+        }));
+      }));
+      assert.equal(seen.scale.trim(), '3');
+      assert.ok(seen.hintHeight > 60, JSON.stringify(seen));
+      assert.ok(seen.last <= seen.hint + 0.5, JSON.stringify(seen));
+    });
 });
