@@ -23,7 +23,8 @@ packages_for() {
   windows) echo cmake make g++-mingw-w64-x86-64 wine64 nodejs ;;
   web) echo cmake make emscripten nodejs ;;
   web-node) echo $(packages_for web) ;;
-  web-test) echo $(packages_for web) chromium firefox-esr ;;
+  web-test) echo $(packages_for web) chromium firefox-esr webkit2gtk-driver \
+    xvfb openbox ;;
   fuzz) echo cmake make clang libclang-rt-dev ;;
   bench) echo cmake make g++ gcc valgrind strace ;;
   release) echo zip autopkgtest crossbuild-essential-arm64 qemu-user mmdebstrap gpg uidmap \

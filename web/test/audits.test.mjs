@@ -14,18 +14,31 @@ const require = createRequire(import.meta.url);
 const AXE = fs.readFileSync(require.resolve('axe-core/axe.min.js'), 'utf8');
 
 // Runs in the page's world, where its CSP does not reach an evaluate.
+// Over WebDriver an eval inside the script is the page's, and the CSP
+// refuses it: there axe-core comes as part of the script itself.
 async function axeViolations(page) {
-  return page.evaluate(async (source) => {
-    if (!window.axe) {
-      (0, eval)(source);
-    }
+  const check = async () => {
     const result = await window.axe.run(document, {
       runOnly: { type: 'tag', values: ['wcag2a', 'wcag2aa', 'wcag2aaa',
         'wcag21a', 'wcag21aa', 'wcag22aa', 'best-practice'] },
     });
     return result.violations.map((v) => `${v.id}: ${v.nodes.length} node(s)` +
       ` ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`);
-  }, AXE);
+  };
+  if (page.overWebDriver) {
+    return page.evaluate(`async () => {
+      if (!window.axe) {
+        ${AXE}
+      }
+      return (${String(check)})();
+    }`);
+  }
+  return page.evaluate(async (source, run) => {
+    if (!window.axe) {
+      (0, eval)(source);
+    }
+    return (0, eval)(`(${run})`)();
+  }, AXE, String(check));
 }
 
 inEachBrowser('audits', (run) => {

@@ -1,5 +1,6 @@
 // Shared by the page's tests: a local server for the site, the browsers
-// (Debian's Chromium, and Firefox ESR over WebDriver BiDi), one browser
+// (Debian's Chromium, Firefox ESR over WebDriver BiDi, and WebKit over
+// WebKitGTK's WebDriver: webdriver.mjs), one browser
 // per suite and a context of its own for every test, and the page's state.
 import fs from 'node:fs';
 import os from 'node:os';
@@ -9,6 +10,7 @@ import { execFileSync } from 'node:child_process';
 import { describe, before, after, it } from 'node:test';
 import puppeteer from 'puppeteer-core';
 import { serve } from '../serve.mjs';
+import { launchWebKit } from './webdriver.mjs';
 
 // The folder of this file (import.meta.dirname needs Node 20.11).
 const here = path.dirname(fileURLToPath(import.meta.url));
@@ -42,9 +44,10 @@ function onPath(names) {
   return null;
 }
 
-// Which browsers to drive: ESKERWYN_BROWSERS, else both.
-export const BROWSERS = (process.env.ESKERWYN_BROWSERS || 'chromium,firefox')
-  .split(',').filter(Boolean);
+// Which browsers to drive: ESKERWYN_BROWSERS, else all three.
+export const BROWSERS =
+  (process.env.ESKERWYN_BROWSERS || 'chromium,firefox,webkit')
+    .split(',').filter(Boolean);
 
 export async function launch(name) {
   const userDataDir = fs.mkdtempSync(path.join(os.tmpdir(), 'eskerwyn-'));
@@ -52,6 +55,13 @@ export async function launch(name) {
   // The browsers' caches and downloads go in the profile, not in HOME.
   const env = { ...process.env, HOME: userDataDir };
   let browser;
+  if (name === 'webkit') {
+    const webkit = await launchWebKit(env);
+    return { browser: webkit.browser, close: async () => {
+      await webkit.close();
+      fs.rmSync(userDataDir, { recursive: true, force: true });
+    } };
+  }
   if (name === 'chromium') {
     browser = await puppeteer.launch({
       executablePath: process.env.ESKERWYN_CHROMIUM ||
@@ -175,8 +185,15 @@ export function inEachBrowser(title, define) {
         await close?.();
         server?.close();
       });
-      run.test = (testTitle, body, { ownBrowser = false } = {}) => {
+      // `engines`: the browsers a test can run in at all, where it needs
+      // what only puppeteer's own protocols reach.
+      run.test = (testTitle, body,
+        { ownBrowser = false, engines = null } = {}) => {
         it(testTitle, async (t) => {
+          if (engines && !engines.includes(name)) {
+            t.skip(`not reachable over ${name}'s WebDriver`);
+            return;
+          }
           if (ownBrowser) {
             const own = await launch(name);
             try {

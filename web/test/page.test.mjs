@@ -6,7 +6,7 @@ import path from 'node:path';
 import { pathToFileURL } from 'node:url';
 import {
   SITE, PAUSE, MENU, inEachBrowser, openGame, nextWait, state, screenText,
-  ctrlD,
+  ctrlD, startServer,
 } from './harness.mjs';
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
@@ -591,8 +591,40 @@ inEachBrowser('the page', (run) => {
       assert.equal((await state(page)).state, 'key');
       assert.match(await screenText(page), /VANTORELL/);
       assert.deepEqual(errors, []);
-      assert.deepEqual(failed, []);
+      // WebKit's WebDriver tells of no request, failed or not.
+      if (run.name !== 'webkit') {
+        assert.deepEqual(failed, []);
+      }
       assert.equal(await page.evaluate(() =>
         document.querySelectorAll('link[rel="manifest"]').length), 0);
     });
+
+  run.test('after one visit the page plays with its server gone',
+    async (context) => {
+      const { server, url } = await startServer();
+      let closed = false;
+      try {
+        const { page, errors } = await openGame(context, url);
+        await page.waitForFunction(async () =>
+          (await navigator.serviceWorker.getRegistration())?.active?.state ===
+            'activated', { polling: 100, timeout: 20000 });
+        await new Promise((resolve) => {
+          server.close(resolve);
+          server.closeAllConnections();
+        });
+        closed = true;
+        await page.reload();
+        const at = await nextWait(page, 0, 20000);
+        assert.equal(at.state, 'key');
+        assert.match(await screenText(page), /VANTORELL/);
+        await page.keyboard.press('KeyK');
+        await nextWait(page, at.waits);
+        assert.match(await screenText(page), /^Tracking the King/);
+        assert.deepEqual(errors, []);
+      } finally {
+        if (!closed) {
+          server.close();
+        }
+      }
+    }, { ownBrowser: true });
 });
