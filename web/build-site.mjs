@@ -86,10 +86,14 @@ add('page.css', lean.css(source('page.css')));
 add('contract.js', lean.js(source('contract.js')));
 add('page.js', lean.js(source('page.js')));
 add('eskerwyn.js', fs.readFileSync(gameJs));
+const screenTag = /<div id="screen"[^>]*>/;
+if (!screenTag.test(source('index.html'))) {
+  throw new Error('index.html has no <div id="screen"> for the title');
+}
+const title = escapeHtml(await firstScreen());
 let index = source('index.html')
   .replaceAll('@VERSION@', version)
-  .replace('<div id="screen" role="log">',
-    `<div id="screen" role="log">${escapeHtml(await firstScreen())}`);
+  .replace(screenTag, (tag) => tag + title);
 for (const [name, kept] of names) {
   index = refer(index, name, kept);
 }

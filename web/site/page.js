@@ -30,7 +30,10 @@
   const screen = document.getElementById('screen');
   const answer = document.getElementById('answer');
   const status = document.getElementById('status');
+  const ended = document.getElementById('ended');
   const newGame = document.getElementById('new-game');
+  const question = document.getElementById('question');
+  const spoken = document.getElementById('spoken');
 
   // An error in the page is shown in the page, never swallowed.
   function showError(text) {
@@ -121,9 +124,34 @@
     if (state === 'line' || state === 'key') {
       waits += 1;
       body.dataset.waits = String(waits);
+      // The question the answer is for: the screen's last line.
+      const text = screens[screens.length - 1];
+      question.textContent = state === 'line'
+        ? text.slice(text.lastIndexOf('\n') + 1).trim() : '';
+      speak();
     }
     body.dataset.state = state;
   }
+
+  // What a screen reader hears: each wait, the game's text since the
+  // last one (or since the screen began), once, in a live region of its
+  // own.  The screen itself is not live, so the player's echoed answer
+  // and the answer field are never read out as new text.
+  let unspoken = '';
+  function speak() {
+    const text = unspoken.replace(/\s+$/, '');
+    unspoken = '';
+    if (text === '') {
+      return;
+    }
+    const entry = document.createElement('p');
+    entry.textContent = text;
+    spoken.replaceChildren(entry);
+  }
+  // Heard, it goes: reading the page later finds the text once, on the
+  // screen.
+  document.addEventListener('keydown', () => spoken.replaceChildren(), true);
+  screen.addEventListener('pointerdown', () => spoken.replaceChildren(), true);
 
   // The paragraph the game's text goes into while it flows (contract.js:
   // flow), or null.
@@ -180,6 +208,7 @@
       old.append(screen.firstChild);
     }
     earlier.append(old);
+    unspoken = '';
     while (earlier.childElementCount > EARLIER_KEPT) {
       earlier.firstElementChild.remove();
     }
@@ -584,7 +613,9 @@
       write(bytes) {
         if (current()) {
           written += bytes.length;
-          show(decoder.decode(bytes, { stream: true }));
+          const text = decoder.decode(bytes, { stream: true });
+          show(text);
+          unspoken += text;
         }
       },
       writeError(bytes) {
@@ -713,6 +744,11 @@
     answer.value = '';
     status.textContent = notice;
     status.className = '';
+    ended.textContent = '';
+    newGame.removeAttribute('aria-describedby');
+    spoken.replaceChildren();
+    unspoken = '';
+    question.textContent = '';
     setState('running');
     // A new game starts at the top of the page, its title in full.
     window.scrollTo(0, 0);
@@ -726,11 +762,16 @@
     // A game that has ended is not taken up again.
     forget(STORED_GAME);
     kept = [];
-    status.textContent = exitStatus === 0
+    ended.textContent = exitStatus === 0
       ? 'The game has ended.'
       : 'The game has ended with an error.';
+    // What came after the last wait, then the end, said once: by the
+    // live region for the story, by New game's description for the end
+    // as the focus comes to it.
+    speak();
     setState('ended');
     markLastPauseAnswered();
+    newGame.setAttribute('aria-describedby', 'ended');
     // The end in view at once, without scrolling: the last lines, then
     // the word that the game has ended, then the way to start again.
     newGame.focus({ preventScroll: true });

@@ -150,7 +150,7 @@ inEachBrowser('audits', (run) => {
     return;
   }
 
-  run.test('the accessibility tree has the log with each screen, the answer and the controls',
+  run.test('the accessibility tree: each new text once in the log, the screen, the answer and its question, the controls',
     async (context) => {
       const { page } = await openGame(context, run.url);
       const cdp = await page.createCDPSession();
@@ -162,10 +162,17 @@ inEachBrowser('audits', (run) => {
       };
       const find = (nodes, role, name) => nodes.find((n) =>
         n.role?.value === role && (name === undefined || n.name?.value === name));
+      // What the live region holds, as the tree gives it: blanks as one.
+      const heard = async () => {
+        const nodes = await tree();
+        return text(nodes, find(nodes, 'log').nodeId);
+      };
+      const oneBlank = (t) => t.replace(/\s+/g, ' ').trim();
       let nodes = await tree();
-      let log = find(nodes, 'log');
-      assert.ok(log, 'no log region');
-      assert.match(text(nodes, log.nodeId), /VANTORELL: {2}ESKERWYN/);
+      const screen = find(nodes, 'region', 'Current screen');
+      assert.ok(screen, 'no region for the current screen');
+      assert.match(text(nodes, screen.nodeId), /VANTORELL: {2}ESKERWYN/);
+      assert.match(await heard(), /^={20} VANTORELL: ESKERWYN/);
       assert.ok(find(nodes, 'textbox', 'Your answer'), 'no answer field');
       for (const name of ['Smaller text', 'Larger text', 'Save transcript',
         'New game']) {
@@ -177,14 +184,46 @@ inEachBrowser('audits', (run) => {
       const earlier = nodes.findIndex((n) => n.role?.value === 'region' &&
         n.name?.value === 'Earlier screens');
       assert.ok(skip >= 0 && earlier > skip, `skip ${skip}, earlier ${earlier}`);
-      const at = await state(page);
+      // A key: the next screen alone is new.
+      let at = await state(page);
       await page.keyboard.press('KeyK');
-      await nextWait(page, at.waits);
-      nodes = await tree();
-      log = find(nodes, 'log');
-      const second = text(nodes, log.nodeId);
+      at = await nextWait(page, at.waits);
+      const second = await heard();
       assert.match(second, /^Tracking the King/);
       assert.doesNotMatch(second, /VANTORELL/);
+      await page.keyboard.press('KeyK');
+      at = await nextWait(page, at.waits);
+      assert.equal(at.state, 'line');
+      // The answer is described by the question it answers.
+      nodes = await tree();
+      assert.equal(find(nodes, 'textbox', 'Your answer').description?.value,
+        oneBlank(MENU));
+      // An answer: what the game said to it, and not the answer again.
+      await page.keyboard.type('l');
+      await page.keyboard.press('Enter');
+      at = await nextWait(page, at.waits);
+      assert.equal(await heard(), 'You find nothing. Press any key to continue . . .');
+      await page.keyboard.press('KeyK');
+      at = await nextWait(page, at.waits);
+      await page.keyboard.type('x');
+      await page.keyboard.press('Enter');
+      at = await nextWait(page, at.waits);
+      assert.match(await heard(), /^Please select an appropriate letter\./);
+      // The end: said by New game, which has the focus, and by no region.
+      await ctrlD(page);
+      at = await nextWait(page, at.waits);
+      assert.equal(at.state, 'ended');
+      nodes = await tree();
+      const focused = nodes.find((n) => n.role?.value === 'button' &&
+        n.properties?.some((p) => p.name === 'focused' && p.value.value));
+      assert.equal(focused?.name?.value, 'New game');
+      assert.equal(focused?.description?.value, 'The game has ended.');
+      assert.doesNotMatch(await heard(), /The game has ended/);
+      const live = nodes.filter((n) => n.properties?.some((p) =>
+        p.name === 'live' && p.value.value !== 'off'));
+      for (const node of live) {
+        assert.doesNotMatch(text(nodes, node.nodeId), /The game has ended/);
+      }
     });
 
   run.test('it can be installed, and plays offline after one visit, each file fetched once',

@@ -129,7 +129,7 @@ inEachBrowser('the page', (run) => {
       const end = await nextWait(page, at.waits);
       assert.equal(end.state, 'ended');
       assert.equal(end.waits, at.waits, 'nothing waited after it');
-      assert.equal(await page.$eval('#status', (s) => s.textContent),
+      assert.equal(await page.$eval('#ended', (s) => s.textContent),
         'The game has ended.');
       assert.equal(await focused(page), 'new-game');
       assert.deepEqual(errors, []);
@@ -474,7 +474,7 @@ inEachBrowser('the page', (run) => {
             const r = element.getBoundingClientRect();
             return { top: r.top, bottom: r.bottom };
           };
-          const status = document.getElementById('status');
+          const status = document.getElementById('ended');
           const answered = document.querySelector('#screen .answered');
           return {
             height: window.innerHeight,
