@@ -124,10 +124,15 @@
     if (state === 'line' || state === 'key') {
       waits += 1;
       body.dataset.waits = String(waits);
-      // The question the answer is for: the screen's last line.
-      const text = screens[screens.length - 1];
-      question.textContent = state === 'line'
-        ? text.slice(text.lastIndexOf('\n') + 1).trim() : '';
+      // The question the answer is for: the screen's last line.  Only a
+      // new one is set: a description that changes is read out again.
+      if (state === 'line') {
+        const text = screens[screens.length - 1];
+        const asked = text.slice(text.lastIndexOf('\n') + 1).trim();
+        if (question.textContent !== asked) {
+          question.textContent = asked;
+        }
+      }
       speak();
     }
     body.dataset.state = state;

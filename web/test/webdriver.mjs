@@ -253,8 +253,12 @@ export async function launchWebKit(env) {
     manager.once('exit', () => reject(new Error('openbox did not start')));
   });
   const port = await freePort();
+  // On a desktop the browser would reach for the accessibility bus and
+  // the portals of the player's own session: neither belongs in a test.
   const server = spawn(driver, [`--port=${port}`], {
-    env: { ...env, DISPLAY: `:${number}` }, stdio: 'ignore',
+    env: { ...env, DISPLAY: `:${number}`, NO_AT_BRIDGE: '1',
+      GTK_USE_PORTAL: '0' },
+    stdio: 'ignore',
   });
   const base = `http://127.0.0.1:${port}`;
   for (let tries = 0; ; tries += 1) {
