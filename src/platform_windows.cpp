@@ -55,21 +55,28 @@ bool waitForOneKey(HANDLE input)
     }
 }
 
+// Blanks over `cells` cells from `start`, and the cursor there.
+bool blankFrom(HANDLE output, COORD start, DWORD cells,
+               const CONSOLE_SCREEN_BUFFER_INFO& info)
+{
+    DWORD written = 0;
+    FillConsoleOutputCharacterA(output, ' ', cells, start, &written);
+    FillConsoleOutputAttribute(output, info.wAttributes, cells, start,
+                               &written);
+    SetConsoleCursorPosition(output, start);
+    return true;
+}
+
 bool clearConsole(HANDLE output)
 {
     CONSOLE_SCREEN_BUFFER_INFO info;
     if (!GetConsoleScreenBufferInfo(output, &info)) {
         return true;  // nothing to clear is no failed write
     }
-    const DWORD cells =
-        static_cast<DWORD>(info.dwSize.X) * static_cast<DWORD>(info.dwSize.Y);
-    const COORD home{0, 0};
-    DWORD written = 0;
-    FillConsoleOutputCharacterA(output, ' ', cells, home, &written);
-    FillConsoleOutputAttribute(output, info.wAttributes, cells, home,
-                               &written);
-    SetConsoleCursorPosition(output, home);
-    return true;
+    return blankFrom(output, COORD{0, 0},
+                     static_cast<DWORD>(info.dwSize.X) *
+                         static_cast<DWORD>(info.dwSize.Y),
+                     info);
 }
 
 // Blanks over the cursor's line, and the cursor back at its start.
@@ -79,14 +86,8 @@ bool eraseConsoleLine(HANDLE output)
     if (!GetConsoleScreenBufferInfo(output, &info)) {
         return true;
     }
-    const COORD start{0, info.dwCursorPosition.Y};
-    const DWORD cells = static_cast<DWORD>(info.dwSize.X);
-    DWORD written = 0;
-    FillConsoleOutputCharacterA(output, ' ', cells, start, &written);
-    FillConsoleOutputAttribute(output, info.wAttributes, cells, start,
-                               &written);
-    SetConsoleCursorPosition(output, start);
-    return true;
+    return blankFrom(output, COORD{0, info.dwCursorPosition.Y},
+                     static_cast<DWORD>(info.dwSize.X), info);
 }
 
 // Whether a key press waits among the console's input events already.

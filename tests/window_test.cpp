@@ -17,6 +17,17 @@ namespace {
 constexpr std::string_view kMenuEnds[] = {
     "(Q)uit  :  ", "(C)ancel:  ", "(B)ack  :  ", "(N)o  :  "};
 
+// A pseudo-terminal window of this size.
+PtyOptions windowOf(unsigned short columns, unsigned short rows,
+                    const char* term = "xterm")
+{
+    PtyOptions options;
+    options.columns = columns;
+    options.rows = rows;
+    options.term = term;
+    return options;
+}
+
 // What came after one key or line of the player's, until the next.
 struct Stretch {
     std::string typed;
@@ -157,10 +168,7 @@ TEST_P(SmallWindow, NoLineLeavesTheWindowBeforeAKeyIsPressed)
     const WindowCase& c = GetParam();
     const std::string name = std::string("transcripts/") + c.transcript;
     const std::vector<std::string> script = linesOf(dataPath(name + ".in"));
-    PtyOptions options;
-    options.columns = c.columns;
-    options.rows = c.rows;
-    PtySession game(options);
+    PtySession game(windowOf(c.columns, c.rows));
     const Played played = play(game, script);
     ASSERT_TRUE(played.ended) << game.unmatched();
     EXPECT_EQ(game.exitCode(), 0);
@@ -209,10 +217,7 @@ TEST(SmallWindow, KeysTypedAheadAreNotTakenByAFullWindow)
     // In a 40 by 8 window both prologue screens overflow.  One key for the
     // first full window, then, typed ahead, the keys of both pauses and an
     // answer: no later full window stops, and none takes a key.
-    PtyOptions options;
-    options.columns = 40;
-    options.rows = 8;
-    PtySession game(options);
+    PtySession game(windowOf(40, 8));
     ASSERT_TRUE(game.expect(kMore));
     game.send("   s\n");
     EXPECT_TRUE(game.expect("Sneaking...")) << game.unmatched();
@@ -221,10 +226,7 @@ TEST(SmallWindow, KeysTypedAheadAreNotTakenByAFullWindow)
 
 TEST(SmallWindow, CtrlDAtAFullWindowShowsTheRestAndEndsTheGame)
 {
-    PtyOptions options;
-    options.columns = 40;
-    options.rows = 12;
-    PtySession game(options);
+    PtySession game(windowOf(40, 12));
     ASSERT_TRUE(game.expect(kMore));
     game.send("\x04");
     ASSERT_TRUE(game.waitForExit()) << game.unmatched();
@@ -236,11 +238,7 @@ TEST(SmallWindow, CtrlDAtAFullWindowShowsTheRestAndEndsTheGame)
 
 TEST(SmallWindow, NothingStopsWhereTheTerminalTakesNoEscapes)
 {
-    PtyOptions options;
-    options.columns = 40;
-    options.rows = 8;
-    options.term = "dumb";
-    PtySession game(options);
+    PtySession game(windowOf(40, 8, "dumb"));
     ASSERT_TRUE(game.expect(kPausePrompt));
     EXPECT_EQ(game.output().find(kMore), std::string::npos);
 }
@@ -249,9 +247,7 @@ TEST(NarrowWindow, AParagraphFlowsAtTheWindowsWidth)
 {
     // The first prologue at 40 columns: each paragraph joined, then broken
     // only where the next word would not fit.
-    PtyOptions options;
-    options.columns = 40;
-    PtySession game(options);
+    PtySession game(windowOf(40, 24));
     ASSERT_TRUE(game.expect(kMore));
     const std::string shown = asPiped(game.output());
     EXPECT_NE(shown.find("Your set-up for killing the King was the\n"

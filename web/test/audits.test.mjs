@@ -7,7 +7,7 @@ import fs from 'node:fs';
 import { createRequire } from 'node:module';
 import {
   inEachBrowser, openGame, nextWait, state, screenText, ctrlD, MENU,
-  startServer,
+  startServer, reloadAndPlay,
 } from './harness.mjs';
 
 const require = createRequire(import.meta.url);
@@ -251,13 +251,7 @@ inEachBrowser('audits', (run) => {
           await cdp.send('Page.getInstallabilityErrors');
         assert.deepEqual(installabilityErrors, []);
         await page.setOfflineMode(true);
-        await page.reload();
-        const at = await nextWait(page, 0, 20000);
-        assert.equal(at.state, 'key');
-        assert.match(await screenText(page), /VANTORELL/);
-        await page.keyboard.press('KeyK');
-        await nextWait(page, at.waits);
-        assert.match(await screenText(page), /^Tracking the King/);
+        await reloadAndPlay(page);
       } finally {
         server.close();
       }

@@ -2,6 +2,7 @@
 // (Debian's Chromium, Firefox ESR over WebDriver BiDi, and WebKit over
 // WebKitGTK's WebDriver: webdriver.mjs), one browser
 // per suite and a context of its own for every test, and the page's state.
+import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
@@ -158,6 +159,18 @@ export async function openGame(context, url, viewport, given) {
   await page.goto(url);
   await nextWait(page, 0, 20000);
   return { page, errors };
+}
+
+// Reloaded, the page comes back at the title's pause, and a key goes on
+// to the next screen: what "plays offline" means to the tests.
+export async function reloadAndPlay(page) {
+  await page.reload();
+  const at = await nextWait(page, 0, 20000);
+  assert.equal(at.state, 'key');
+  assert.match(await screenText(page), /VANTORELL/);
+  await page.keyboard.press('KeyK');
+  await nextWait(page, at.waits);
+  assert.match(await screenText(page), /^Tracking the King/);
 }
 
 export async function ctrlD(page) {

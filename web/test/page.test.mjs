@@ -6,7 +6,7 @@ import path from 'node:path';
 import { pathToFileURL } from 'node:url';
 import {
   SITE, PAUSE, MENU, inEachBrowser, openGame, nextWait, state, screenText,
-  ctrlD, startServer,
+  ctrlD, startServer, reloadAndPlay,
 } from './harness.mjs';
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
@@ -613,13 +613,7 @@ inEachBrowser('the page', (run) => {
           server.closeAllConnections();
         });
         closed = true;
-        await page.reload();
-        const at = await nextWait(page, 0, 20000);
-        assert.equal(at.state, 'key');
-        assert.match(await screenText(page), /VANTORELL/);
-        await page.keyboard.press('KeyK');
-        await nextWait(page, at.waits);
-        assert.match(await screenText(page), /^Tracking the King/);
+        await reloadAndPlay(page);
         assert.deepEqual(errors, []);
       } finally {
         if (!closed) {
