@@ -116,7 +116,7 @@ void Console::flush()
     const std::int32_t size = outputSize_;
     outputSize_ = 0;
     if (size > 0 && writeError_ == 0) {
-        const platform::WindowSize window = device_.size(device_.context);
+        const platform::WindowSize& window = this->window();
         const char* text = output_;
         std::int32_t length = size;
         if (window.columns > 0 && window.columns < kGameColumns) {
@@ -194,6 +194,7 @@ bool Console::more()
         return false;
     }
     const platform::KeyWait wait = device_.waitForKey(device_.context);
+    windowKnown_ = false;
     if (wait == platform::KeyWait::InputEnded) {
         endAfterPending_ = true;
     } else if (wait == platform::KeyWait::Failed) {
@@ -209,10 +210,21 @@ void Console::windowSeen()
     rowOpen_ = false;
 }
 
+const platform::WindowSize& Console::window()
+{
+    if (!windowKnown_) {
+        window_ = device_.size(device_.context);
+        windowKnown_ = true;
+    }
+    return window_;
+}
+
 void Console::startFlow()
 {
     // What came before is the page's before the paragraph starts.
-    flush();
+    if (outputSize_ > 0) {
+        flush();
+    }
     device_.flow(device_.context, true);
 }
 
@@ -224,7 +236,7 @@ void Console::endFlow()
 void Console::writePassage(const std::string_view* lines, std::size_t count,
                            bool leaveLastLineOpen)
 {
-    const std::int32_t columns = device_.size(device_.context).columns;
+    const std::int32_t columns = window().columns;
     // Narrower than the game's lines, a paragraph flows: one line that
     // the window breaks again where it must.
     const bool reflow = columns > 0 && columns < kGameColumns;
@@ -334,6 +346,7 @@ void Console::screenBreak()
         device_.inputIsInteractive(device_.context)) {
         flush();
         wait = device_.waitForKey(device_.context);
+        windowKnown_ = false;
         // What was typed before the end of input is still played, and the
         // next read meets the end, as at the end of a pipe.
         if (wait == platform::KeyWait::InputEnded) {
@@ -366,6 +379,7 @@ bool Console::fill()
         return false;
     }
     const std::int32_t got = device_.read(device_.context, input_, kSize);
+    windowKnown_ = false;
     if (got <= 0) {
         if (got < 0) {
             readError_ = errno != 0 ? errno : EIO;

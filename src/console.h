@@ -52,12 +52,17 @@ private:
     bool pages(const platform::WindowSize& window);
     // Writes the text a window of `rows` at a time: the game stops with a
     // prompt of its own before a line would scroll one unread away.
-    bool sendPaged(const char* text, std::int32_t size, std::int32_t rows);
-    bool more();
+    // Out of line: a pipe or a file never pages, and pays nothing for it.
+    [[gnu::noinline]] bool sendPaged(const char* text, std::int32_t size,
+                                     std::int32_t rows);
+    [[gnu::noinline]] bool more();
     void startFlow();
     void endFlow();
     // The player has just seen the whole window: a key, a line, a clear.
     void windowSeen();
+    // The window's size, asked again after each key or line of the
+    // player's: while the game waits is when a window is resized.
+    const platform::WindowSize& window();
 
     static Console* current_;
 
@@ -86,6 +91,8 @@ private:
     bool rowOpen_ = false;
     // A paragraph left open ends with the next write.
     bool flowEndsAtFlush_ = false;
+    platform::WindowSize window_{0, 0};
+    bool windowKnown_ = false;
 };
 
 // Writes the text as it stands, trailing blanks included; no line end.

@@ -54,7 +54,8 @@ struct ConsoleDevice {
     // Empties the window and puts the cursor top left; false, with errno
     // set, when the output failed.
     bool (*clear)(void* context);
-    // The window's size, asked afresh each time: the player may resize it.
+    // The window's size.  The console asks again after each key or line
+    // of the player's, the time a window is resized.
     platform::WindowSize (*size)(void* context);
     // Whether keys are typed and waiting already, for a read or a pause.
     bool (*typedAhead)(void* context);
