@@ -444,16 +444,20 @@ inEachBrowser('the page', (run) => {
       await page.keyboard.up('Shift');
       assert.ok(await stillWaiting(page, at), 'Shift and Space went on');
       assert.ok(await scrolled() < down);
+      // Each Space with text still below the window reads on; the one
+      // with the end in view goes on.  The loop stops at that one, not at
+      // the state it brings, which a driver may report a moment later.
       let presses = 0;
-      while ((await state(page)).waits === at.waits && presses < 30) {
+      while (presses < 30) {
         const end = await page.evaluate(() => document.getElementById('answer')
           .getBoundingClientRect().bottom <= window.innerHeight);
         await page.keyboard.press(' ');
         presses += 1;
-        if (!end) {
-          assert.ok(await stillWaiting(page, at, 100),
-            'Space went on with text still below the window');
+        if (end) {
+          break;
         }
+        assert.ok(await stillWaiting(page, at, 100),
+          'Space went on with text still below the window');
       }
       const next = await nextWait(page, at.waits);
       assert.equal(next.waits, at.waits + 1);
