@@ -193,15 +193,23 @@ bool Console::more()
                        static_cast<std::int32_t>(kMorePrompt.size()))) {
         return false;
     }
+    waitForKey();
+    return device_.eraseLine(device_.context);
+}
+
+platform::KeyWait Console::waitForKey()
+{
     const platform::KeyWait wait = device_.waitForKey(device_.context);
     windowKnown_ = false;
+    // What was typed before the end of input is still played, and the
+    // next read meets the end, as at the end of a pipe.
     if (wait == platform::KeyWait::InputEnded) {
         endAfterPending_ = true;
     } else if (wait == platform::KeyWait::Failed) {
         readError_ = errno != 0 ? errno : EIO;
         inputEnded_ = true;
     }
-    return device_.eraseLine(device_.context);
+    return wait;
 }
 
 void Console::windowSeen()
@@ -345,16 +353,7 @@ void Console::screenBreak()
     if (!closed() && !endAfterPending_ &&
         device_.inputIsInteractive(device_.context)) {
         flush();
-        wait = device_.waitForKey(device_.context);
-        windowKnown_ = false;
-        // What was typed before the end of input is still played, and the
-        // next read meets the end, as at the end of a pipe.
-        if (wait == platform::KeyWait::InputEnded) {
-            endAfterPending_ = true;
-        } else if (wait == platform::KeyWait::Failed) {
-            readError_ = errno != 0 ? errno : EIO;
-            inputEnded_ = true;
-        }
+        wait = waitForKey();
     }
     endLine();
     if (wait == platform::KeyWait::Pressed &&

@@ -56,6 +56,8 @@ private:
     [[gnu::noinline]] bool sendPaged(const char* text, std::int32_t size,
                                      std::int32_t rows);
     [[gnu::noinline]] bool more();
+    // One key from the device; an end of input or a failure is noted.
+    platform::KeyWait waitForKey();
     void startFlow();
     void endFlow();
     // The player has just seen the whole window: a key, a line, a clear.
