@@ -15,6 +15,13 @@ constexpr std::string_view kFormFeed = "\f";
 // The game's lines are written for a window of this many columns.
 constexpr std::int32_t kGameColumns = 80;
 
+// A window narrower than the game's lines: its text is wrapped and its
+// paragraphs flow.
+bool narrow(std::int32_t columns)
+{
+    return columns > 0 && columns < kGameColumns;
+}
+
 bool isBlank(char c)
 {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' ||
@@ -119,7 +126,7 @@ void Console::flush()
         const platform::WindowSize& window = this->window();
         const char* text = output_;
         std::int32_t length = size;
-        if (window.columns > 0 && window.columns < kGameColumns) {
+        if (narrow(window.columns)) {
             length = wrap(size, window.columns);
             text = wrapped_;
         }
@@ -244,10 +251,9 @@ void Console::endFlow()
 void Console::writePassage(const std::string_view* lines, std::size_t count,
                            bool leaveLastLineOpen)
 {
-    const std::int32_t columns = window().columns;
     // Narrower than the game's lines, a paragraph flows: one line that
     // the window breaks again where it must.
-    const bool reflow = columns > 0 && columns < kGameColumns;
+    const bool reflow = narrow(window().columns);
     bool flowing = false;
     for (std::size_t i = 0; i < count; ++i) {
         const std::string_view line = lines[i];

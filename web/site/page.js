@@ -205,6 +205,15 @@
     }
   }
 
+  // The game's first text, or its first paragraph, takes the title's
+  // place.
+  function leavePlaceholder() {
+    if (placeholder) {
+      placeholder = false;
+      clearScreen();
+    }
+  }
+
   function startScreen() {
     // The finished screen's own nodes move up: its paragraphs flow there
     // as they did here.
@@ -227,10 +236,7 @@
   // screen that a clear or a form feed (the game's mark of a screen's end
   // where nothing was cleared) ended gives way when text comes.
   function show(text) {
-    if (placeholder) {
-      placeholder = false;
-      clearScreen();
-    }
+    leavePlaceholder();
     const parts = text.split('\f');
     parts.forEach((part, i) => {
       if (i > 0) {
@@ -280,10 +286,7 @@
   // it stands after it, where it still ends the line.
   function flow(on) {
     if (on) {
-      if (placeholder) {
-        placeholder = false;
-        clearScreen();
-      }
+      leavePlaceholder();
       if (screenDone) {
         startScreen();
       }
