@@ -86,9 +86,9 @@ add('page.css', lean.css(source('page.css')));
 add('contract.js', lean.js(source('contract.js')));
 add('page.js', lean.js(source('page.js')));
 add('eskerwyn.js', fs.readFileSync(gameJs));
-const screenTag = /<div id="screen"[^>]*>/;
+const screenTag = /<div id="screen-text">/;
 if (!screenTag.test(source('index.html'))) {
-  throw new Error('index.html has no <div id="screen"> for the title');
+  throw new Error('index.html has no <div id="screen-text"> for the title');
 }
 const title = escapeHtml(await firstScreen());
 let index = source('index.html')

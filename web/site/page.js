@@ -28,10 +28,14 @@
   const body = document.body;
   const earlier = document.getElementById('earlier');
   const screen = document.getElementById('screen');
+  // The game's text, in a block of its own before the answer field: text
+  // that comes never moves the field within the screen, so a screen
+  // reader does not take the focus to have moved away from it.
+  const screenText = document.getElementById('screen-text');
   const answer = document.getElementById('answer');
   const status = document.getElementById('status');
   const ended = document.getElementById('ended');
-  const newGame = document.getElementById('new-game');
+  let newGame = document.getElementById('new-game');
   const question = document.getElementById('question');
   const spoken = document.getElementById('spoken');
 
@@ -117,6 +121,21 @@
     return document.activeElement instanceof HTMLButtonElement && !pointed;
   }
 
+  // The answer field's description is the question it answers, the
+  // screen's last line, so that coming back to the field says what is
+  // asked.  A description that changes under the focus is read out, and
+  // the question is read already with the new text: while the field has
+  // the focus it is brought up to date when the focus leaves.
+  let asked = '';
+  const answerFocused = () => document.activeElement === answer &&
+    document.hasFocus();
+  function describeAnswer() {
+    if (question.textContent !== asked) {
+      question.textContent = asked;
+    }
+  }
+  answer.addEventListener('blur', describeAnswer);
+
   // The state for tests and styles: 'line' while the game waits for a
   // line, 'key' at a pause, 'running', 'ended'; `waits` counts the waits.
   let waits = 0;
@@ -124,13 +143,11 @@
     if (state === 'line' || state === 'key') {
       waits += 1;
       body.dataset.waits = String(waits);
-      // The question the answer is for: the screen's last line.  Only a
-      // new one is set: a description that changes is read out again.
       if (state === 'line') {
         const text = screens[screens.length - 1];
-        const asked = text.slice(text.lastIndexOf('\n') + 1).trim();
-        if (question.textContent !== asked) {
-          question.textContent = asked;
+        asked = text.slice(text.lastIndexOf('\n') + 1).trim();
+        if (!answerFocused()) {
+          describeAnswer();
         }
       }
       speak();
@@ -198,11 +215,8 @@
   let placeholder = true;
   const decoder = new TextDecoder();
 
-  // Only the answer field stays: it follows the new screen's text.
   function clearScreen() {
-    while (screen.firstChild !== answer) {
-      screen.firstChild.remove();
-    }
+    screenText.replaceChildren();
   }
 
   // The game's first text, or its first paragraph, takes the title's
@@ -218,9 +232,7 @@
     // The finished screen's own nodes move up: its paragraphs flow there
     // as they did here.
     const old = document.createElement('div');
-    while (screen.firstChild !== answer) {
-      old.append(screen.firstChild);
-    }
+    old.append(...screenText.childNodes);
     earlier.append(old);
     unspoken = '';
     while (earlier.childElementCount > EARLIER_KEPT) {
@@ -253,7 +265,7 @@
       if (flowing) {
         flowing.append(text);
       } else {
-        screen.insertBefore(text, answer);
+        screenText.append(text);
       }
     });
   }
@@ -292,13 +304,13 @@
       }
       flowing = document.createElement('span');
       flowing.className = 'flow';
-      screen.insertBefore(flowing, answer);
+      screenText.append(flowing);
       return;
     }
     const last = flowing?.lastChild;
     if (last instanceof Text && last.data.endsWith('\n')) {
       last.splitText(last.data.length - 1);
-      screen.insertBefore(flowing.lastChild, answer);
+      screenText.append(flowing.lastChild);
     }
     keepStopsWithTheirWord(flowing);
     flowing = null;
@@ -753,9 +765,9 @@
     status.textContent = notice;
     status.className = '';
     ended.textContent = '';
-    newGame.removeAttribute('aria-describedby');
     spoken.replaceChildren();
     unspoken = '';
+    asked = '';
     question.textContent = '';
     setState('running');
     // A new game starts at the top of the page, its title in full.
@@ -770,19 +782,33 @@
     // A game that has ended is not taken up again.
     forget(STORED_GAME);
     kept = [];
-    ended.textContent = exitStatus === 0
-      ? 'The game has ended.'
-      : 'The game has ended with an error.';
     // What came after the last wait, then the end, said once: by the
     // live region for the story, by New game's description for the end
     // as the focus comes to it.
     speak();
-    setState('ended');
+    ended.textContent = exitStatus === 0
+      ? 'The game has ended.'
+      : 'The game has ended with an error.';
     markLastPauseAnswered();
-    newGame.setAttribute('aria-describedby', 'ended');
+    // A description that changes as the focus comes is read twice (once
+    // with the focus, once as a change, in Chromium): the focus goes to a
+    // New game made afresh, which is described from the start.
+    const fresh = newGame.cloneNode(true);
+    newGame.replaceWith(fresh);
+    newGame = fresh;
+    newGame.focus({ preventScroll: true });
+    // The answer field goes a frame after the focus has left it: a
+    // screen reader that finds its focus gone looks for it in the text
+    // nearby, and reads the last text again there, as if typed (Orca in
+    // Firefox).
+    await new Promise((resolve) =>
+      requestAnimationFrame(() => setTimeout(resolve, 0)));
+    if (game.generation !== generation) {
+      return;
+    }
+    setState('ended');
     // The end in view at once, without scrolling: the last lines, then
     // the word that the game has ended, then the way to start again.
-    newGame.focus({ preventScroll: true });
     newGame.scrollIntoView({ block: 'nearest' });
   }
 
@@ -790,7 +816,7 @@
   // shows as such, not as a question still waiting.  Its text stays the
   // game's.
   function markLastPauseAnswered() {
-    let last = answer.previousSibling;
+    let last = screenText.lastChild;
     while (last instanceof Text && last.data.trim() === '') {
       last = last.previousSibling;
     }
@@ -805,9 +831,11 @@
       .catch((error) => showError(String(error && error.stack || error)));
   }
   // "New game" starts afresh and forgets the kept one.
-  newGame.addEventListener('click', () => {
-    forget(STORED_GAME);
-    start();
+  controls.addEventListener('click', (event) => {
+    if (event.target.id === 'new-game') {
+      forget(STORED_GAME);
+      start();
+    }
   });
 
   // Offline play after one visit, where a site can have a service worker.

@@ -194,7 +194,14 @@ inEachBrowser('audits', (run) => {
       await page.keyboard.press('KeyK');
       at = await nextWait(page, at.waits);
       assert.equal(at.state, 'line');
-      // The answer is described by the question it answers.
+      // The answer is described by the question it answers, as the
+      // focus comes back to it.
+      await page.keyboard.press('Tab');
+      await page.keyboard.down('Shift');
+      await page.keyboard.press('Tab');
+      await page.keyboard.up('Shift');
+      assert.equal(await page.evaluate(() => document.activeElement.id),
+        'answer');
       nodes = await tree();
       assert.equal(find(nodes, 'textbox', 'Your answer').description?.value,
         oneBlank(MENU));

@@ -578,8 +578,12 @@ inEachBrowser('the page', (run) => {
   run.test('an error in the page\'s own code is shown in the page',
     async (context) => {
       const { page } = await openGame(context, run.url);
-      // Without its answer field the page cannot show the next screen.
-      await page.evaluate(() => document.getElementById('answer').remove());
+      // A screen that takes no text: the page's next write fails.
+      await page.evaluate(() => {
+        document.getElementById('screen-text').append = () => {
+          throw new Error('no text here');
+        };
+      });
       await page.keyboard.press('KeyK');
       await page.waitForFunction(() => document.getElementById('status')
         .textContent.startsWith('Something went wrong: '));
