@@ -4,8 +4,9 @@
 // tests the small part of puppeteer's Page they use, over WebDriver: a
 // script run in the page, keys, clicks, the window's size, navigation.
 // Each page is a WebDriver session of its own, with storage of its own.
-import { spawn, execFileSync } from 'node:child_process';
+import { execFileSync } from 'node:child_process';
 import net from 'node:net';
+import { startDesktop } from './desktop.mjs';
 
 const MINIBROWSER_DIRS = ['/usr/lib/x86_64-linux-gnu', '/usr/lib/aarch64-linux-gnu',
   '/usr/lib'];
@@ -229,37 +230,17 @@ class WebDriverContext {
 // The driver on a port of its own, on a display of its own.
 export async function launchWebKit(env) {
   const driver = process.env.ESKERWYN_WEBKITDRIVER || onPath('WebKitWebDriver');
-  const xvfb = onPath('Xvfb');
   const binary = process.env.ESKERWYN_MINIBROWSER || miniBrowser();
-  const windowManager = onPath('openbox');
-  if (!driver || !xvfb || !binary || !windowManager) {
+  if (!driver || !binary || !onPath('Xvfb') || !onPath('openbox')) {
     throw new Error('WebKit needs webkit2gtk-driver, xvfb and ' +
       'openbox');
   }
-  const display = spawn(xvfb, ['-displayfd', '1', '-nolisten', 'tcp',
-    '-screen', '0', '2200x1800x24'], { stdio: ['ignore', 'pipe', 'ignore'] });
-  const number = await new Promise((resolve, reject) => {
-    display.stdout.once('data', (data) => resolve(String(data).trim()));
-    display.once('exit', () => reject(new Error('Xvfb did not start')));
-  });
-  // A window manager gives the browser's window the focus, as a desktop
-  // does: without one no page has it, and :focus never matches.  It says
-  // when it has started by running its startup command.
-  const manager = spawn(windowManager, ['--sm-disable', '--startup', 'echo up'],
-    { env: { ...env, DISPLAY: `:${number}` },
-      stdio: ['ignore', 'pipe', 'ignore'] });
-  await new Promise((resolve, reject) => {
-    manager.stdout.once('data', resolve);
-    manager.once('exit', () => reject(new Error('openbox did not start')));
-  });
+  const desktop = await startDesktop(env, '2200x1800');
   const port = await freePort();
-  // On a desktop the browser would reach for the accessibility bus and
-  // the portals of the player's own session: neither belongs in a test.
-  const server = spawn(driver, [`--port=${port}`], {
-    env: { ...env, DISPLAY: `:${number}`, NO_AT_BRIDGE: '1',
-      GTK_USE_PORTAL: '0' },
-    stdio: 'ignore',
-  });
+  // No accessibility bus and no portals: the browser has none to reach
+  // on this desktop.
+  desktop.run(driver, [`--port=${port}`],
+    { ...desktop.env, NO_AT_BRIDGE: '1', GTK_USE_PORTAL: '0' });
   const base = `http://127.0.0.1:${port}`;
   for (let tries = 0; ; tries += 1) {
     try {
@@ -271,6 +252,7 @@ export async function launchWebKit(env) {
       // not listening yet
     }
     if (tries > 100) {
+      await desktop.stop();
       throw new Error('WebKitWebDriver did not start');
     }
     await new Promise((resolve) => setTimeout(resolve, 100));
@@ -290,9 +272,7 @@ export async function launchWebKit(env) {
   };
   const close = async () => {
     await Promise.all(contexts.map((context) => context.close()));
-    server.kill();
-    manager.kill();
-    display.kill();
+    await desktop.stop();
   };
   return { browser, close };
 }
