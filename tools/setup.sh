@@ -24,7 +24,7 @@ packages_for() {
   web) echo cmake make emscripten nodejs ;;
   web-node) echo $(packages_for web) ;;
   web-test) echo $(packages_for web) chromium firefox-esr webkit2gtk-driver \
-    xvfb openbox ;;
+    xvfb openbox orca speech-dispatcher at-spi2-core dbus xdotool procps ;;
   fuzz) echo cmake make clang libclang-rt-dev ;;
   bench) echo cmake make g++ gcc valgrind strace ;;
   release) echo zip autopkgtest crossbuild-essential-arm64 qemu-user mmdebstrap gpg uidmap \

@@ -34,7 +34,7 @@ export function siteFile(name, site = SITE) {
 }
 export const MENU = 'Actions:  (M)ove  (L)ook  (S)neak  (Q)uit  :  ';
 
-function onPath(names) {
+export function onPath(names) {
   for (const name of names) {
     try {
       return execFileSync('sh', ['-c', `command -v ${name}`]).toString().trim();
