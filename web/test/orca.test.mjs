@@ -160,9 +160,13 @@ async function startReader(home) {
 // for the test to read the page's state by.  Nothing of puppeteer's
 // own settings: the browser is as a user would have it, and Chromium
 // gives its accessibility tree to the desktop.
-async function startBrowser(name, env, home, url) {
+async function startBrowser(name, desktopEnv, home, url) {
   const profile = path.join(home, name);
   fs.mkdirSync(profile);
+  // Chromium leaves its singleton socket's folder in the temporary
+  // folder, even when closed: here it goes with the home.
+  const env = { ...desktopEnv, TMPDIR: path.join(home, 't') };
+  fs.mkdirSync(env.TMPDIR);
   if (name === 'chromium') {
     const child = spawn(process.env.ESKERWYN_CHROMIUM ||
       onPath(['chromium', 'chromium-browser']), [
@@ -237,7 +241,7 @@ for (const name of BROWSERS.filter((b) => b !== 'webkit')) {
     });
     after(async () => {
       if (started) {
-        await started.browser.disconnect();
+        await started.browser.close().catch(() => {});
         await ended(started.child);
       }
       await desktop?.stop();
