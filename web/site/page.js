@@ -558,12 +558,13 @@
       e[1] !== '' && e[1].length <= LONGEST_ECHO && Number.isSafeInteger(e[2]) &&
       e[2] >= 0));
 
-  // The kept game's entries, or null and why not: anything at all may be
-  // stored under the name (an older version's game, a damaged entry).
+  // The kept game's entries (none where none is kept), or null and why
+  // not: anything at all may be stored under the name (an older
+  // version's game, a damaged entry).
   function keptGame() {
     const text = stored(STORED_GAME);
     if (text === null) {
-      return { entries: null, why: null };
+      return { entries: [], why: null };
     }
     let game = null;
     try {
@@ -728,7 +729,6 @@
     return key;
   }
 
-
   // "Save transcript": every screen so far, a form feed between screens.
   document.getElementById('save').addEventListener('click', () => {
     const text = screens.join('\f');
@@ -741,6 +741,10 @@
     link.remove();
     setTimeout(() => URL.revokeObjectURL(link.href), 0);
   });
+
+  // Once what was changed has been drawn, and a screen reader told.
+  const afterFrame = () => new Promise((resolve) =>
+    requestAnimationFrame(() => setTimeout(resolve, 0)));
 
   let generations = 0;
   // A new game, or the kept one played back (`entries`); `notice` is a
@@ -801,8 +805,7 @@
     // screen reader that finds its focus gone looks for it in the text
     // nearby, and reads the last text again there, as if typed (Orca in
     // Firefox).
-    await new Promise((resolve) =>
-      requestAnimationFrame(() => setTimeout(resolve, 0)));
+    await afterFrame();
     if (game.generation !== generation) {
       return;
     }
@@ -846,13 +849,12 @@
   }
   // The title is on the page already: it is drawn before the game loads.
   // A game under way when the page was left is taken up where it was.
-  requestAnimationFrame(() => setTimeout(() => {
+  afterFrame().then(() => {
     const { entries, why } = keptGame();
     if (why !== null) {
-      forget(STORED_GAME);
-      start(`The game kept from your last visit ${why}, so a new game has begun.`);
+      cannotReplay(why);
     } else {
-      start('', entries ?? []);
+      start('', entries);
     }
-  }, 0));
+  });
 })();

@@ -6,9 +6,21 @@
 // session is reached, and nothing outlives stop().
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { spawn } from 'node:child_process';
+import { spawn, execFileSync } from 'node:child_process';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
+
+// The first of `names` that is a program on PATH, or null.
+export function onPath(names) {
+  for (const name of names) {
+    try {
+      return execFileSync('sh', ['-c', `command -v ${name}`]).toString().trim();
+    } catch {
+      // try the next name
+    }
+  }
+  return null;
+}
 
 // Resolves with the first match of `pattern` (by default, the first
 // line) in what a child writes to `stream`.

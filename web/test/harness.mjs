@@ -7,11 +7,11 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { execFileSync } from 'node:child_process';
 import { describe, before, after, it } from 'node:test';
 import puppeteer from 'puppeteer-core';
 import { serve } from '../serve.mjs';
 import { launchWebKit } from './webdriver.mjs';
+import { onPath } from './desktop.mjs';
 
 // The folder of this file (import.meta.dirname needs Node 20.11).
 const here = path.dirname(fileURLToPath(import.meta.url));
@@ -33,17 +33,6 @@ export function siteFile(name, site = SITE) {
   return path.join(site, found);
 }
 export const MENU = 'Actions:  (M)ove  (L)ook  (S)neak  (Q)uit  :  ';
-
-export function onPath(names) {
-  for (const name of names) {
-    try {
-      return execFileSync('sh', ['-c', `command -v ${name}`]).toString().trim();
-    } catch {
-      // try the next name
-    }
-  }
-  return null;
-}
 
 // Which browsers to drive: ESKERWYN_BROWSERS, else all three.
 export const BROWSERS =

@@ -11,10 +11,11 @@ import path from 'node:path';
 import { spawn, execFileSync } from 'node:child_process';
 import { describe, before, after, it } from 'node:test';
 import puppeteer from 'puppeteer-core';
-import { BROWSERS, onPath, startServer, nextWait } from './harness.mjs';
-import { startDesktop, firstLine, ended } from './desktop.mjs';
+import { BROWSERS, startServer, nextWait } from './harness.mjs';
+import { startDesktop, firstLine, ended, onPath } from './desktop.mjs';
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+const oneBlank = (text) => text.replace(/\s+/g, ' ').trim();
 
 // Orca's settings for the test, and its speech log: one JSON string a
 // line, so that a phrase with line ends in it stays one line.  No echo
@@ -79,7 +80,7 @@ class Speech {
       .split('\n').filter(Boolean)) {
       const said = JSON.parse(line).match(/^SPEECH OUTPUT: '([\s\S]*)'/);
       if (said) {
-        this.phrases.push(said[1].replace(/\s+/g, ' ').trim());
+        this.phrases.push(oneBlank(said[1]));
       }
     }
     this.read = end;
@@ -215,7 +216,6 @@ const STEPS = [
   { keys: ['m', 'Return'], says: /^Which way do you go\?/ },
 ];
 const asked = (text) => text.slice(text.lastIndexOf('\n') + 1);
-const oneBlank = (text) => text.replace(/\s+/g, ' ').trim();
 const times = (text, part) => text.split(part).length - 1;
 // A text's lines that are long enough to be its own.
 const lines = (text) => text.split('\n').map(oneBlank)

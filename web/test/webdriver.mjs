@@ -6,18 +6,10 @@
 // Each page is a WebDriver session of its own, with storage of its own.
 import { execFileSync } from 'node:child_process';
 import net from 'node:net';
-import { startDesktop } from './desktop.mjs';
+import { startDesktop, onPath } from './desktop.mjs';
 
 const MINIBROWSER_DIRS = ['/usr/lib/x86_64-linux-gnu', '/usr/lib/aarch64-linux-gnu',
   '/usr/lib'];
-
-function onPath(name) {
-  try {
-    return execFileSync('sh', ['-c', `command -v ${name}`]).toString().trim();
-  } catch {
-    return null;
-  }
-}
 
 function miniBrowser() {
   for (const dir of MINIBROWSER_DIRS) {
@@ -229,9 +221,9 @@ class WebDriverContext {
 
 // The driver on a port of its own, on a display of its own.
 export async function launchWebKit(env) {
-  const driver = process.env.ESKERWYN_WEBKITDRIVER || onPath('WebKitWebDriver');
+  const driver = process.env.ESKERWYN_WEBKITDRIVER || onPath(['WebKitWebDriver']);
   const binary = process.env.ESKERWYN_MINIBROWSER || miniBrowser();
-  if (!driver || !binary || !onPath('Xvfb') || !onPath('openbox')) {
+  if (!driver || !binary || !onPath(['Xvfb']) || !onPath(['openbox'])) {
     throw new Error('WebKit needs webkit2gtk-driver, xvfb and ' +
       'openbox');
   }
@@ -258,17 +250,14 @@ export async function launchWebKit(env) {
     await new Promise((resolve) => setTimeout(resolve, 100));
   }
   const contexts = [];
+  const newContext = () => {
+    const context = new WebDriverContext(base, binary);
+    contexts.push(context);
+    return context;
+  };
   const browser = {
-    async createBrowserContext() {
-      const context = new WebDriverContext(base, binary);
-      contexts.push(context);
-      return context;
-    },
-    defaultBrowserContext() {
-      const context = new WebDriverContext(base, binary);
-      contexts.push(context);
-      return context;
-    },
+    createBrowserContext: async () => newContext(),
+    defaultBrowserContext: newContext,
   };
   const close = async () => {
     await Promise.all(contexts.map((context) => context.close()));
