@@ -15,7 +15,8 @@ bool isContinuation(unsigned char byte)
 }
 
 // How many bytes a UTF-8 letter that starts with `lead` has; 0 for a byte
-// that starts none (a continuation byte, or one no valid letter uses).
+// that starts none (a continuation byte, or one no valid letter uses:
+// 0xC0, 0xC1 and 0xF5 to 0xFF).
 std::int32_t utf8Length(unsigned char lead)
 {
     if (lead >= 0xc2 && lead <= 0xdf) {
@@ -28,6 +29,17 @@ std::int32_t utf8Length(unsigned char lead)
         return 4;
     }
     return 0;
+}
+
+// Whether `byte` may follow `lead` as its second byte: no overlong form,
+// no surrogate and nothing past U+10FFFF.
+bool validSecond(unsigned char lead, unsigned char byte)
+{
+    const unsigned char low = lead == 0xe0 ? 0xa0 : lead == 0xf0 ? 0x90 : 0x80;
+    const unsigned char high = lead == 0xed   ? 0x9f
+                               : lead == 0xf4 ? 0x8f
+                                              : 0xbf;
+    return byte >= low && byte <= high;
 }
 
 Key pressed(std::int32_t length)
@@ -49,7 +61,9 @@ Key utf8Letter(const unsigned char* bytes, std::int32_t size, std::int32_t at,
         if (end == size) {
             return complete ? pressed(end) : Key{Kind::Incomplete, end};
         }
-        if (!isContinuation(bytes[end])) {
+        const bool fits = end == at + 1 ? validSecond(bytes[at], bytes[end])
+                                        : isContinuation(bytes[end]);
+        if (!fits) {
             return pressed(end);
         }
         ++end;
