@@ -1,5 +1,7 @@
 #include "console.h"
 
+#include "layout.h"
+
 #include <cerrno>
 #include <charconv>
 #include <cstdlib>
@@ -26,18 +28,6 @@ bool isBlank(char c)
 {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' ||
            c == '\f';
-}
-
-// A word of dots and stops alone ("." in ". . .") is never put at the
-// start of a line: it goes with the word before it.
-bool isStops(const char* word, const char* end)
-{
-    for (; word < end; ++word) {
-        if (std::strchr(".,;:!?", *word) == nullptr) {
-            return false;
-        }
-    }
-    return true;
 }
 
 }  // namespace
@@ -124,15 +114,9 @@ void Console::flush()
     outputSize_ = 0;
     if (size > 0 && writeError_ == 0) {
         const platform::WindowSize& window = this->window();
-        const char* text = output_;
-        std::int32_t length = size;
-        if (narrow(window.columns)) {
-            length = wrap(size, window.columns);
-            text = wrapped_;
-        }
-        const bool sent = pages(window)
-                              ? sendPaged(text, length, window.rows)
-                              : device_.write(device_.context, text, length);
+        const bool sent = narrow(window.columns) || pages(window)
+                              ? sendLaidOut(size)
+                              : device_.write(device_.context, output_, size);
         if (!sent) {
             failedWrite(errno);
         }
@@ -151,35 +135,30 @@ bool Console::pages(const platform::WindowSize& window)
            device_.canClear(device_.context);
 }
 
-bool Console::sendPaged(const char* text, std::int32_t size, std::int32_t rows)
+bool Console::sendLaidOut(std::int32_t size)
 {
     std::int32_t from = 0;
-    std::int32_t at = 0;
-    while (at < size) {
-        const void* end =
-            std::memchr(text + at, '\n', static_cast<std::size_t>(size - at));
-        if (end == nullptr) {
-            rowOpen_ = rowOpen_ || text[at] != '\f';
-            break;
+    while (true) {
+        // After a full window the size is asked again: the player may
+        // have resized it while reading.
+        const platform::WindowSize& window = this->window();
+        const layout::Window laidFor{narrow(window.columns) ? window.columns
+                                                            : 0,
+                                     pages(window) ? window.rows : 0};
+        const layout::Laid laid =
+            layout::lay(output_, size, from, laidFor, cursor_, laidOut_);
+        if (laid.written > 0 &&
+            !device_.write(device_.context, laidOut_, laid.written)) {
+            return false;
         }
-        // The line ended on the last row would scroll the first unread.
-        if (!rowOpen_ && rowsShown_ >= rows - 1) {
-            if (at > from &&
-                !device_.write(device_.context, text + from, at - from)) {
-                return false;
-            }
-            from = at;
-            if (!more()) {
-                return false;
-            }
+        if (!laid.full) {
+            return true;
         }
-        ++rowsShown_;
-        rowOpen_ = false;
-        at = static_cast<std::int32_t>(static_cast<const char*>(end) - text) +
-             1;
+        from += laid.taken;
+        if (!more()) {
+            return false;
+        }
     }
-    return from == size ||
-           device_.write(device_.context, text + from, size - from);
 }
 
 // The window is full: the player reads it, presses a key, and the prompt
@@ -221,8 +200,8 @@ platform::KeyWait Console::waitForKey()
 
 void Console::windowSeen()
 {
-    rowsShown_ = 0;
-    rowOpen_ = false;
+    cursor_.rowsShown = 0;
+    cursor_.rowOpen = false;
 }
 
 const platform::WindowSize& Console::window()
@@ -286,64 +265,6 @@ void Console::failedWrite(int error)
     writeError_ = error != 0 ? error : EIO;
 }
 
-std::int32_t Console::wrap(std::int32_t size, std::int32_t width)
-{
-    const char* text = output_;
-    char* out = wrapped_;
-    std::int32_t n = 0;
-    for (std::int32_t i = 0; i < size; ++i) {
-        const char c = text[i];
-        if (c == '\n') {
-            out[n++] = c;
-            column_ = 0;
-        } else if (c == '\f') {
-            out[n++] = c;
-        } else if (c == ' ') {
-            // A blank past the edge would only start the next line.
-            if (column_ < width) {
-                out[n++] = c;
-                ++column_;
-            }
-        } else {
-            if (i == 0 || text[i - 1] == ' ' || text[i - 1] == '\n') {
-                std::int32_t end = i;
-                while (end < size && text[end] != ' ' && text[end] != '\n') {
-                    ++end;
-                }
-                // Blanks then a word of stops come along with this word.
-                while (true) {
-                    std::int32_t next = end;
-                    while (next < size && text[next] == ' ') {
-                        ++next;
-                    }
-                    std::int32_t stop = next;
-                    while (stop < size && text[stop] != ' ' &&
-                           text[stop] != '\n') {
-                        ++stop;
-                    }
-                    if (next == end || stop == next ||
-                        !isStops(text + next, text + stop)) {
-                        break;
-                    }
-                    end = stop;
-                }
-                if (column_ > 0 && column_ + (end - i) > width) {
-                    out[n++] = '\n';
-                    column_ = 0;
-                }
-            }
-            // Only a word longer than the whole line is cut.
-            if (column_ >= width) {
-                out[n++] = '\n';
-                column_ = 0;
-            }
-            out[n++] = c;
-            ++column_;
-        }
-    }
-    return n;
-}
-
 // The pause and the clear that end every screen.  Only a pause that
 // waited for a key is followed by a clear, and only where the window can
 // be cleared: a player who typed ahead, or a script, keeps every screen.
@@ -367,7 +288,7 @@ void Console::screenBreak()
         if (writeError_ == 0 && !device_.clear(device_.context)) {
             failedWrite(errno);
         }
-        column_ = 0;
+        cursor_.column = 0;
         windowSeen();
     } else {
         write(kFormFeed);
@@ -398,9 +319,9 @@ bool Console::fill()
     if (device_.inputIsInteractive(device_.context)) {
         windowSeen();
         if (input_[got - 1] == '\n') {
-            column_ = 0;
+            cursor_.column = 0;
         } else {
-            rowOpen_ = true;
+            cursor_.rowOpen = true;
         }
     }
     return true;

@@ -3,6 +3,7 @@
 #ifndef ESKERWYN_CONSOLE_H
 #define ESKERWYN_CONSOLE_H
 
+#include "layout.h"
 #include "platform.h"
 
 #include <cstddef>
@@ -45,16 +46,13 @@ public:
 private:
     void failedWrite(int error);
     bool fill();
-    // The first `size` bytes of output with line ends where a window of
-    // `width` columns needs them, in wrapped_.
-    std::int32_t wrap(std::int32_t size, std::int32_t width);
     // Whether a window this size shows each screen a window at a time.
     bool pages(const platform::WindowSize& window);
-    // Writes the text a window of `rows` at a time: the game stops with a
-    // prompt of its own before a line would scroll one unread away.
-    // Out of line: a pipe or a file never pages, and pays nothing for it.
-    [[gnu::noinline]] bool sendPaged(const char* text, std::int32_t size,
-                                     std::int32_t rows);
+    // Writes the first `size` bytes of output laid out for the window, a
+    // window at a time where it pages: the game stops with a prompt of
+    // its own before a row would scroll one unread away.  Out of line: a
+    // pipe or a file pays nothing for it.
+    [[gnu::noinline]] bool sendLaidOut(std::int32_t size);
     [[gnu::noinline]] bool more();
     // One key from the device; an end of input or a failure is noted.
     platform::KeyWait waitForKey();
@@ -82,15 +80,10 @@ private:
 
     char output_[kSize];
     std::int32_t outputSize_ = 0;
-    // A wrapped line end at most every other character.
-    char wrapped_[2 * kSize];
-    std::int32_t column_ = 0;
+    // A row end laid out at most every other character.
+    char laidOut_[2 * kSize];
     int writeError_ = 0;
-
-    // Line ends written since the player last saw the window, and whether
-    // the cursor's line has text on it.
-    std::int32_t rowsShown_ = 0;
-    bool rowOpen_ = false;
+    layout::Cursor cursor_;
     // A paragraph left open ends with the next write.
     bool flowEndsAtFlush_ = false;
     platform::WindowSize window_{0, 0};
