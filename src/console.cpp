@@ -112,11 +112,11 @@ void Console::flush()
 {
     const std::int32_t size = outputSize_;
     outputSize_ = 0;
-    if (size > 0 && writeError_ == 0) {
+    if (size > 0 && writeError_ == 0 && !endedByPlayer_) {
         const platform::WindowSize& window = this->window();
         const bool sent = narrow(window.columns) || pages(window)
                               ? sendLaidOut(size)
-                              : device_.write(device_.context, output_, size);
+                              : send(output_, size);
         if (!sent) {
             failedWrite(errno);
         }
@@ -125,6 +125,23 @@ void Console::flush()
         flowEndsAtFlush_ = false;
         endFlow();
     }
+}
+
+bool Console::send(const char* text, std::int32_t size)
+{
+    // The row the cursor is on, to show again after a stop.
+    std::int32_t row = size;
+    while (row > 0 && text[row - 1] != '\n') {
+        --row;
+    }
+    if (row > 0) {
+        rowSize_ = 0;
+    }
+    const std::int32_t keep =
+        size - row < kRowSize - rowSize_ ? size - row : kRowSize - rowSize_;
+    std::memcpy(row_ + rowSize_, text + row, static_cast<std::size_t>(keep));
+    rowSize_ += keep;
+    return device_.write(device_.context, text, size);
 }
 
 bool Console::pages(const platform::WindowSize& window)
@@ -142,13 +159,13 @@ bool Console::sendLaidOut(std::int32_t size)
         // After a full window the size is asked again: the player may
         // have resized it while reading.
         const platform::WindowSize& window = this->window();
-        const layout::Window laidFor{narrow(window.columns) ? window.columns
-                                                            : 0,
+        // At the game's width its lines fit as they are; a paragraph
+        // joined for a narrower window is still broken at the edge.
+        const layout::Window laidFor{window.columns,
                                      pages(window) ? window.rows : 0};
         const layout::Laid laid =
             layout::lay(output_, size, from, laidFor, cursor_, laidOut_);
-        if (laid.written > 0 &&
-            !device_.write(device_.context, laidOut_, laid.written)) {
+        if (laid.written > 0 && !send(laidOut_, laid.written)) {
             return false;
         }
         if (!laid.full) {
@@ -157,6 +174,9 @@ bool Console::sendLaidOut(std::int32_t size)
         from += laid.taken;
         if (!more()) {
             return false;
+        }
+        if (endedByPlayer_) {
+            return true;
         }
     }
 }
@@ -175,27 +195,63 @@ bool Console::more()
     if (typedAhead) {
         return true;
     }
+    device_.expectKey(device_.context);
     if (!device_.write(device_.context, kMorePrompt.data(),
                        static_cast<std::int32_t>(kMorePrompt.size()))) {
         return false;
     }
-    waitForKey();
+    waitForKey(kMorePrompt, true);
     return device_.eraseLine(device_.context);
 }
 
-platform::KeyWait Console::waitForKey()
+platform::KeyWait Console::waitForKey(std::string_view prompt, bool own)
 {
-    const platform::KeyWait wait = device_.waitForKey(device_.context);
+    platform::KeyWait wait = device_.waitForKey(device_.context, own);
+    // Back from a stop: the prompt again, on a row of its own under
+    // whatever the shell wrote.
+    while (wait == platform::KeyWait::Continued) {
+        windowKnown_ = false;
+        if (!showAgain(prompt)) {
+            return platform::KeyWait::Failed;
+        }
+        wait = device_.waitForKey(device_.context, own);
+    }
     windowKnown_ = false;
-    // What was typed before the end of input is still played, and the
-    // next read meets the end, as at the end of a pipe.
     if (wait == platform::KeyWait::InputEnded) {
-        endAfterPending_ = true;
+        if (device_.endIsTyped(device_.context)) {
+            endByPlayer(!own);
+        } else {
+            // The end of a script: what was read before it still plays,
+            // and the next read meets the end.
+            endAfterPending_ = true;
+        }
     } else if (wait == platform::KeyWait::Failed) {
         readError_ = errno != 0 ? errno : EIO;
         inputEnded_ = true;
     }
     return wait;
+}
+
+bool Console::showAgain(std::string_view prompt)
+{
+    const bool shown = device_.eraseLine(device_.context) &&
+                       device_.write(device_.context, prompt.data(),
+                                     static_cast<std::int32_t>(prompt.size()));
+    if (!shown) {
+        failedWrite(errno);
+    }
+    return shown;
+}
+
+void Console::endByPlayer(bool lineEnd)
+{
+    // Nothing more is shown but the end of the cursor's row.
+    if (lineEnd && writeError_ == 0 &&
+        !device_.write(device_.context, "\n", 1)) {
+        failedWrite(errno);
+    }
+    endedByPlayer_ = true;
+    inputEnded_ = true;
 }
 
 void Console::windowSeen()
@@ -279,8 +335,13 @@ void Console::screenBreak()
     // once the input has ended.
     if (!closed() && !endAfterPending_ &&
         device_.inputIsInteractive(device_.context)) {
+        device_.expectKey(device_.context);
         flush();
-        wait = waitForKey();
+        if (writeError_ == 0) {
+            wait = waitForKey(
+                std::string_view(row_, static_cast<std::size_t>(rowSize_)),
+                false);
+        }
     }
     endLine();
     if (wait == platform::KeyWait::Pressed &&
@@ -304,8 +365,23 @@ bool Console::fill()
     if (inputEnded_) {
         return false;
     }
-    const std::int32_t got = device_.read(device_.context, input_, kSize);
+    std::int32_t got = device_.read(device_.context, input_, kSize);
+    // Back from a stop: the prompt again, as it stood.
+    while (got < 0 && errno == EINTR) {
+        windowKnown_ = false;
+        const std::string_view prompt(row_,
+                                      static_cast<std::size_t>(rowSize_));
+        if (!showAgain(prompt)) {
+            inputEnded_ = true;
+            return false;
+        }
+        got = device_.read(device_.context, input_, kSize);
+    }
     windowKnown_ = false;
+    if (got == 0 && device_.endIsTyped(device_.context)) {
+        endByPlayer(true);
+        return false;
+    }
     if (got <= 0) {
         if (got < 0) {
             readError_ = errno != 0 ? errno : EIO;

@@ -54,8 +54,14 @@ private:
     // pipe or a file pays nothing for it.
     [[gnu::noinline]] bool sendLaidOut(std::int32_t size);
     [[gnu::noinline]] bool more();
-    // One key from the device; an end of input or a failure is noted.
-    platform::KeyWait waitForKey();
+    // Hands text to the device, noting the row the cursor is left on.
+    bool send(const char* text, std::int32_t size);
+    // One key from the device at `prompt`, shown again after a stop; an
+    // end of input or a failure is noted.  `own`: the console's prompt.
+    platform::KeyWait waitForKey(std::string_view prompt, bool own);
+    bool showAgain(std::string_view prompt);
+    // The player ended the input at a terminal: the game ends at once.
+    void endByPlayer(bool lineEnd);
     void startFlow();
     void endFlow();
     // The player has just seen the whole window: a key, a line, a clear.
@@ -74,8 +80,11 @@ private:
     std::int32_t inputAt_ = 0;
     std::int32_t inputEnd_ = 0;
     bool inputEnded_ = false;
-    // A pause met the end of input: the next read that needs more meets it.
+    // A pause met the end of a script: the next read that needs more
+    // meets it.
     bool endAfterPending_ = false;
+    // The player typed the end of input: nothing more is shown.
+    bool endedByPlayer_ = false;
     int readError_ = 0;
 
     char output_[kSize];
@@ -84,6 +93,10 @@ private:
     char laidOut_[2 * kSize];
     int writeError_ = 0;
     layout::Cursor cursor_;
+    // The text of the cursor's row as written: a prompt, at a wait.
+    static constexpr std::int32_t kRowSize = 256;
+    char row_[kRowSize];
+    std::int32_t rowSize_ = 0;
     // A paragraph left open ends with the next write.
     bool flowEndsAtFlush_ = false;
     platform::WindowSize window_{0, 0};

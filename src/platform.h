@@ -16,6 +16,9 @@ enum class KeyWait {
     InputEnded,  // the end of input came instead (Ctrl-D at a terminal)
     CannotWait,  // no keyboard to wait on after all
     Failed,      // the read failed, with errno set
+    // The game was stopped and continued during the wait, and nothing was
+    // pressed: the prompt is to be shown again, and the window may differ.
+    Continued,
 };
 
 // The window's size; 0 for what is unknown, or where there is no window.
@@ -32,8 +35,11 @@ struct ConsoleDevice {
     void* context;
     // Up to `size` bytes of standard input.  At a terminal it never reads
     // past the end of the current line: what was typed after it stays for
-    // the pause or the prompt it was typed for.  0 at the end of input;
-    // -1 when the read failed, with errno set.
+    // the pause or the prompt it was typed for; a line typed while the
+    // terminal did not echo is echoed as it would have been.  0 at the end
+    // of input; -1 when the read failed, with errno set, or with errno
+    // EINTR when the game was stopped and continued during the wait and
+    // nothing was read.
     std::int32_t (*read)(void* context, char* buffer, std::int32_t size);
     // Writes all of it to standard output; false, with errno set, when it
     // could not.
@@ -45,9 +51,18 @@ struct ConsoleDevice {
     // can wait on it, and what is typed is echoed, so that the Enter takes
     // the cursor back to the first column.
     bool (*inputIsInteractive)(void* context);
+    // Stops the echo for the key wait that follows the next write, so
+    // that nothing typed once its prompt shows is echoed.
+    void (*expectKey)(void* context);
     // Waits for one key without echo and without Enter, where input is
     // interactive.  What the console has already read stays where it is.
-    platform::KeyWait (*waitForKey)(void* context);
+    // `ownPrompt`: the prompt on the cursor's row is the console's own,
+    // and is erased if a signal ends the game during the wait.
+    platform::KeyWait (*waitForKey)(void* context, bool ownPrompt);
+    // Whether an end of input is one the player typed (Ctrl-D at a
+    // terminal): it ends the game at once, where the end of a script plays
+    // out as written.
+    bool (*endIsTyped)(void* context);
     // Whether the window can be emptied (a terminal that takes escape
     // sequences, a console, the page).
     bool (*canClear)(void* context);
@@ -72,6 +87,29 @@ struct ConsoleDevice {
     // error.
     const char* (*errorText)(void* context, int error);
 };
+
+// A system's table, from a type with one static function for each
+// primitive, named as above: the one place the slots are put in order.
+template <typename System> ConsoleDevice deviceOf(void* context)
+{
+    return ConsoleDevice{
+        context,
+        System::read,
+        System::write,
+        System::writeError,
+        System::inputIsInteractive,
+        System::expectKey,
+        System::waitForKey,
+        System::endIsTyped,
+        System::canClear,
+        System::clear,
+        System::size,
+        System::typedAhead,
+        System::eraseLine,
+        System::flow,
+        System::errorText,
+    };
+}
 
 namespace platform {
 

@@ -4,6 +4,7 @@
 #include "platform.h"
 
 #include "keys.h"
+#include "typeahead.h"
 
 #include <cerrno>
 #include <csignal>
@@ -63,75 +64,140 @@ template <typename Call> ssize_t onDescriptor(int fd, short events, Call call)
     }
 }
 
-// The one owner of the terminal: its settings, what standard input and
-// output were found to be, and what the player typed ahead.  It lives in
-// static storage, set up by no constructor, because the signal handlers
-// below must reach it; what they touch is safe from a handler.
-class Terminal {
+bool writeAll(int fd, const char* data, std::int32_t size)
+{
+    auto left = static_cast<std::size_t>(size);
+    while (left > 0) {
+        const ssize_t done =
+            onDescriptor(fd, POLLOUT, [&] { return write(fd, data, left); });
+        if (done <= 0) {
+            if (done == 0) {
+                errno = EIO;
+            }
+            return false;
+        }
+        data += done;
+        left -= static_cast<std::size_t>(done);
+    }
+    return true;
+}
+
+// The terminal's settings as found, the mode of a pause, and what the
+// signal handlers note: the only state the handlers touch, all of it safe
+// for them.  It lives in static storage, set up by no constructor.
+class TerminalMode {
 public:
-    // Whether standard input and output are terminals, and whether the
-    // output can take escape sequences, is asked once, at the first need.
-    void probe();
-    bool inputIsTerminal() const { return inputIsTerminal_; }
-    bool canClear() const { return canClear_; }
-    platform::WindowSize windowSize();
-    void noteResize() { resized_ = 1; }
-
-    platform::KeyWait waitForKey();
-    bool typedAhead();
-    std::int32_t readLine(char* buffer, std::int32_t size);
-
-    // Puts back the settings found at the first pause.  Safe to call
-    // twice, and from a signal handler.
+    // Takes the settings to hand back, once; false where there are none.
+    bool save();
+    bool echoes() const { return haveSaved_ && (saved_.c_lflag & ECHO) != 0; }
+    // Canonical mode and echo off, one byte at a time; nothing else is
+    // changed and no typed-ahead input is discarded.
+    bool enterKeyMode();
+    void leaveKeyMode();
+    bool inKeyMode() const { return pausing_ != 0; }
+    // Puts back the settings found.  Safe to call twice, and from a
+    // signal handler.
     void restore();
     // A pause still in progress takes up its mode again: after a stop and
     // continue, or after a stop that could not stop.
     void resumeKeyMode();
 
-private:
-    bool saveOnce();
-    termios keyMode() const;
-    // Canonical mode and echo off, one byte at a time; nothing else is
-    // changed and no typed-ahead input is discarded.
-    bool enterKeyMode();
-    void leaveKeyMode();
+    // A prompt of the console's own is on the cursor's row: a signal that
+    // ends the game erases it first.
+    void setOwnPrompt(bool own) { ownPrompt_ = own ? 1 : 0; }
+    void eraseOwnPrompt();
 
-    // Takes the lines the player has finished typing while the terminal
-    // still reads lines: a Ctrl-D among them is then still the end of
-    // input, where turning line reading off would make it nothing.
-    void takeTypedAhead();
-    // One byte of a key: the typed-ahead ones first, then the terminal's
-    // within the time (a negative time waits for ever).  -1 when none
-    // came in time, -2 at the end of input, -3 when the read failed.
-    int nextKeyByte(int timeoutMs);
-    // Bytes a key did not use go back before the typed-ahead ones.
-    void giveBack(const unsigned char* bytes, std::int32_t count);
-    std::int32_t handOverLine(char* buffer, std::int32_t size);
+    void noteResize() { resized_ = 1; }
+    bool takeResized() { return exchange(resized_); }
+    // The game was stopped and has been continued.
+    void noteContinue()
+    {
+        resized_ = 1;
+        continued_ = 1;
+    }
+    bool takeContinued() { return exchange(continued_); }
+
+private:
+    static bool exchange(volatile std::sig_atomic_t& flag)
+    {
+        const bool was = flag != 0;
+        flag = 0;
+        return was;
+    }
+    termios keyMode() const;
 
     termios saved_{};
     volatile std::sig_atomic_t haveSaved_ = 0;
     volatile std::sig_atomic_t pausing_ = 0;
+    volatile std::sig_atomic_t ownPrompt_ = 0;
     volatile std::sig_atomic_t resized_ = 1;
-
-    bool probed_ = false;
-    bool inputIsTerminal_ = false;
-    bool outputIsTerminal_ = false;
-    bool canClear_ = false;
-    platform::WindowSize size_{0, 0};
-
-    static constexpr std::int32_t kAheadSize = 4096;
-    unsigned char ahead_[kAheadSize];
-    std::int32_t aheadAt_ = 0;
-    std::int32_t aheadEnd_ = 0;
-    // The typed-ahead bytes end in an end of input.
-    bool endAhead_ = false;
+    volatile std::sig_atomic_t continued_ = 0;
 };
 
-Terminal terminal;
+TerminalMode mode;
 
-constexpr int kNoByte = -1;
-constexpr int kInputEnded = -2;
-constexpr int kInputFailed = -3;
+bool TerminalMode::save()
+{
+    if (!haveSaved_ && tcgetattr(STDIN_FILENO, &saved_) == 0) {
+        haveSaved_ = 1;
+    }
+    return haveSaved_ != 0;
+}
+
+termios TerminalMode::keyMode() const
+{
+    termios keys = saved_;
+    keys.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+    keys.c_cc[VMIN] = 1;
+    keys.c_cc[VTIME] = 0;
+    return keys;
+}
+
+bool TerminalMode::enterKeyMode()
+{
+    if (!save()) {
+        return false;
+    }
+    const termios keys = keyMode();
+    pausing_ = 1;
+    if (tcsetattr(STDIN_FILENO, TCSANOW, &keys) != 0) {
+        leaveKeyMode();
+        return false;
+    }
+    return true;
+}
+
+void TerminalMode::leaveKeyMode()
+{
+    pausing_ = 0;
+    restore();
+}
+
+void TerminalMode::resumeKeyMode()
+{
+    if (pausing_) {
+        const termios keys = keyMode();
+        tcsetattr(STDIN_FILENO, TCSANOW, &keys);
+    }
+}
+
+void TerminalMode::restore()
+{
+    if (haveSaved_) {
+        tcsetattr(STDIN_FILENO, TCSANOW, &saved_);
+    }
+}
+
+void TerminalMode::eraseOwnPrompt()
+{
+    if (ownPrompt_) {
+        ownPrompt_ = 0;
+        // write() is safe in a handler; a failure leaves the prompt.
+        if (write(STDOUT_FILENO, kEraseLine.data(), kEraseLine.size()) < 0) {
+            return;
+        }
+    }
+}
 
 // Every signal whose default action ends the game, and that can be
 // caught, hands the terminal back first.  A broken pipe and a file too
@@ -150,7 +216,7 @@ constexpr int kEndingSignals[] = {
 
 void restoreAtExit()
 {
-    terminal.restore();
+    mode.restore();
 }
 
 void setDefault(int signal)
@@ -182,7 +248,8 @@ void install(int signal, void (*handler)(int))
 // the exit status still names it.
 void onEndingSignal(int signal)
 {
-    terminal.restore();
+    mode.eraseOwnPrompt();
+    mode.restore();
     setDefault(signal);
     unblock(signal);
     raise(signal);
@@ -195,26 +262,29 @@ void onEndingSignal(int signal)
 void onStop(int signal)
 {
     const int savedErrno = errno;
-    terminal.restore();
+    mode.restore();
     setDefault(signal);
     unblock(signal);
     raise(signal);
     install(signal, onStop);
-    terminal.resumeKeyMode();
+    mode.resumeKeyMode();
     errno = savedErrno;
 }
 
-// On `fg` (or any continue) a pause in progress takes up its mode again.
+// On `fg` (or any continue) a pause in progress takes up its mode again,
+// and the window, which may have been resized meanwhile, is asked again:
+// a stopped game is sent no resize.
 void onContinue(int)
 {
     const int savedErrno = errno;
-    terminal.resumeKeyMode();
+    mode.noteContinue();
+    mode.resumeKeyMode();
     errno = savedErrno;
 }
 
 void onResize(int)
 {
-    terminal.noteResize();
+    mode.noteResize();
 }
 
 // Only a signal left at its default is taken over: one ignored when the
@@ -229,55 +299,10 @@ void installOverDefault(int signal, void (*handler)(int))
     }
 }
 
-void Terminal::probe()
+// Once the terminal's settings are saved: the handlers that hand them
+// back before a signal ends or stops the game, and at exit.
+void installTerminalHandlers()
 {
-    if (probed_) {
-        return;
-    }
-    probed_ = true;
-    inputIsTerminal_ = isatty(STDIN_FILENO) == 1;
-    outputIsTerminal_ = isatty(STDOUT_FILENO) == 1;
-    // The one thing read from the environment: whether the terminal
-    // understands escape sequences at all.
-    const char* type = std::getenv("TERM");
-    canClear_ = outputIsTerminal_ && type != nullptr && *type != '\0' &&
-                std::strcmp(type, "dumb") != 0;
-    if (outputIsTerminal_) {
-        installOverDefault(SIGWINCH, onResize);
-    }
-    // Settings saved and handlers in place before the first prompt shows,
-    // so that a pause turns echo off as soon as it can once it is seen.
-    if (inputIsTerminal_) {
-        saveOnce();
-    }
-}
-
-platform::WindowSize Terminal::windowSize()
-{
-    probe();
-    if (!outputIsTerminal_) {
-        return platform::WindowSize{0, 0};
-    }
-    if (resized_) {
-        resized_ = 0;
-        winsize size{};
-        size_ = platform::WindowSize{0, 0};
-        if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0) {
-            size_ = platform::WindowSize{size.ws_col, size.ws_row};
-        }
-    }
-    return size_;
-}
-
-bool Terminal::saveOnce()
-{
-    if (haveSaved_) {
-        return true;
-    }
-    if (tcgetattr(STDIN_FILENO, &saved_) != 0) {
-        return false;
-    }
-    haveSaved_ = 1;
     std::atexit(restoreAtExit);
     for (int signal : kEndingSignals) {
         installOverDefault(signal, onEndingSignal);
@@ -287,102 +312,149 @@ bool Terminal::saveOnce()
     }
     installOverDefault(SIGTSTP, onStop);
     install(SIGCONT, onContinue);
-    return true;
 }
 
-termios Terminal::keyMode() const
-{
-    termios mode = saved_;
-    mode.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
-    mode.c_cc[VMIN] = 1;
-    mode.c_cc[VTIME] = 0;
-    return mode;
-}
+// What standard input and output are, asked once, at the first need.
+struct Found {
+    bool inputIsTerminal;
+    bool outputIsTerminal;
+    // The output takes escape sequences.
+    bool canClear;
+};
 
-bool Terminal::enterKeyMode()
+const Found& found()
 {
-    if (!saveOnce()) {
-        return false;
+    static bool probed = false;
+    static Found what{false, false, false};
+    if (probed) {
+        return what;
     }
-    const termios mode = keyMode();
-    pausing_ = 1;
-    if (tcsetattr(STDIN_FILENO, TCSANOW, &mode) != 0) {
-        leaveKeyMode();
-        return false;
+    probed = true;
+    what.inputIsTerminal = isatty(STDIN_FILENO) == 1;
+    what.outputIsTerminal = isatty(STDOUT_FILENO) == 1;
+    // The one thing read from the environment: whether the terminal
+    // understands escape sequences at all.
+    const char* type = std::getenv("TERM");
+    what.canClear = what.outputIsTerminal && type != nullptr &&
+                    *type != '\0' && std::strcmp(type, "dumb") != 0;
+    if (what.outputIsTerminal) {
+        installOverDefault(SIGWINCH, onResize);
     }
-    return true;
+    // Settings saved and handlers in place before the first prompt shows.
+    if (what.inputIsTerminal && mode.save()) {
+        installTerminalHandlers();
+    }
+    return what;
 }
 
-void Terminal::leaveKeyMode()
+platform::WindowSize windowSize()
 {
-    pausing_ = 0;
-    restore();
+    static platform::WindowSize size{0, 0};
+    if (!found().outputIsTerminal) {
+        return platform::WindowSize{0, 0};
+    }
+    if (mode.takeResized()) {
+        winsize window{};
+        size = platform::WindowSize{0, 0};
+        if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &window) == 0) {
+            size = platform::WindowSize{window.ws_col, window.ws_row};
+        }
+    }
+    return size;
 }
 
-void Terminal::resumeKeyMode()
-{
-    if (!pausing_) {
-        return;
-    }
-    const termios mode = keyMode();
-    tcsetattr(STDIN_FILENO, TCSANOW, &mode);
-}
+constexpr int kNoByte = -1;
+constexpr int kInputEnded = -2;
+constexpr int kInputFailed = -3;
+constexpr int kContinued = -4;
 
-void Terminal::restore()
-{
-    if (haveSaved_) {
-        tcsetattr(STDIN_FILENO, TCSANOW, &saved_);
-    }
-}
+// The keyboard of a terminal: keys at a pause, lines at a prompt, and what
+// was typed ahead of either.
+class Keyboard {
+public:
+    void expectKey();
+    platform::KeyWait waitForKey(bool ownPrompt);
+    bool typedAhead();
+    std::int32_t readLine(char* buffer, std::int32_t size);
 
-void Terminal::takeTypedAhead()
+private:
+    // Takes the lines the player has finished typing while the terminal
+    // still reads lines: a Ctrl-D among them is then still the end of
+    // input, where turning line reading off would make it nothing.
+    void takeTyped(bool echoed);
+    // Until input is there or the time is up (negative: no limit): 1, 0
+    // when it is up, kContinued after a stop, kInputFailed.
+    int awaitInput(int timeoutMs);
+    // One byte of a key: the typed-ahead ones first, then the terminal's
+    // within the time.  kNoByte when none came in time, kInputEnded,
+    // kInputFailed or kContinued.
+    int nextKeyByte(int timeoutMs, bool& echoed);
+
+    TypeAhead ahead_;
+};
+
+Keyboard keyboard;
+
+void Keyboard::takeTyped(bool echoed)
 {
-    if (aheadAt_ == aheadEnd_) {
-        aheadAt_ = aheadEnd_ = 0;
-    }
-    while (!endAhead_ && aheadEnd_ < kAheadSize) {
+    while (!ahead_.ended() && ahead_.room() > 0) {
         pollfd input{STDIN_FILENO, POLLIN, 0};
         if (retryInterrupted([&] { return poll(&input, 1, 0); }) <= 0 ||
             (input.revents & POLLIN) == 0) {
             return;
         }
         const ssize_t got = retryInterrupted([&] {
-            return read(STDIN_FILENO, ahead_ + aheadEnd_,
-                        static_cast<std::size_t>(kAheadSize - aheadEnd_));
+            return read(STDIN_FILENO, ahead_.space(),
+                        static_cast<std::size_t>(ahead_.room()));
         });
         if (got < 0) {
-            return;  // the read that waits for the key will tell
+            return;  // the read that waits will tell
         }
         if (got == 0) {
-            endAhead_ = true;
+            ahead_.setEnded(true);
         }
-        aheadEnd_ += static_cast<std::int32_t>(got);
+        ahead_.added(static_cast<std::int32_t>(got), echoed);
     }
 }
 
-int Terminal::nextKeyByte(int timeoutMs)
+int Keyboard::awaitInput(int timeoutMs)
 {
-    if (aheadAt_ < aheadEnd_) {
-        return ahead_[aheadAt_++];
+    while (true) {
+        pollfd input{STDIN_FILENO, POLLIN, 0};
+        const int ready = poll(&input, 1, timeoutMs);
+        if (ready >= 0) {
+            return ready;
+        }
+        if (errno != EINTR) {
+            return kInputFailed;
+        }
+        if (mode.takeContinued()) {
+            return kContinued;
+        }
     }
-    if (endAhead_) {
+}
+
+int Keyboard::nextKeyByte(int timeoutMs, bool& echoed)
+{
+    const int kept = ahead_.take(echoed);
+    if (kept >= 0) {
+        return kept;
+    }
+    echoed = false;
+    if (ahead_.ended()) {
         // Only a key's first byte meets it: a key cut short ends first.
         if (timeoutMs >= 0) {
             return kNoByte;
         }
-        endAhead_ = false;
+        ahead_.setEnded(false);
         return kInputEnded;
     }
-    if (timeoutMs >= 0) {
-        pollfd input{STDIN_FILENO, POLLIN, 0};
-        const int ready =
-            retryInterrupted([&] { return poll(&input, 1, timeoutMs); });
-        if (ready == 0) {
-            return kNoByte;
-        }
-        if (ready < 0) {
-            return kInputFailed;
-        }
+    const int ready = awaitInput(timeoutMs);
+    if (ready == 0) {
+        return kNoByte;
+    }
+    if (ready < 0) {
+        return ready;
     }
     unsigned char byte = 0;
     const ssize_t got = onDescriptor(
@@ -393,44 +465,45 @@ int Terminal::nextKeyByte(int timeoutMs)
     return got == 1 ? byte : kInputFailed;
 }
 
-void Terminal::giveBack(const unsigned char* bytes, std::int32_t count)
+void Keyboard::expectKey()
 {
-    if (count <= 0) {
-        return;
+    if (found().inputIsTerminal && !mode.inKeyMode()) {
+        takeTyped(true);
+        mode.enterKeyMode();
     }
-    if (aheadAt_ < count) {
-        const std::int32_t keep = aheadEnd_ - aheadAt_;
-        std::memmove(ahead_ + count, ahead_ + aheadAt_,
-                     static_cast<std::size_t>(keep));
-        aheadAt_ = count;
-        aheadEnd_ = count + keep;
-    }
-    aheadAt_ -= count;
-    std::memmove(ahead_ + aheadAt_, bytes, static_cast<std::size_t>(count));
 }
 
-platform::KeyWait Terminal::waitForKey()
+platform::KeyWait Keyboard::waitForKey(bool ownPrompt)
 {
-    probe();
-    if (!inputIsTerminal_) {
+    if (!found().inputIsTerminal) {
         return platform::KeyWait::CannotWait;
     }
-    takeTypedAhead();
-    if (!enterKeyMode()) {
+    expectKey();
+    if (!mode.inKeyMode()) {
         return platform::KeyWait::CannotWait;
     }
+    mode.takeContinued();
+    mode.setOwnPrompt(ownPrompt && found().canClear);
     unsigned char bytes[keys::kLongestKey];
+    bool echoed[keys::kLongestKey];
     std::int32_t count = 0;
     keys::Key key{keys::Kind::Incomplete, 0};
     int failure = 0;
     while (key.kind == keys::Kind::Incomplete) {
-        const int byte = nextKeyByte(count == 0 ? -1 : kKeyByteTimeoutMs);
+        bool byteEchoed = false;
+        const int byte =
+            nextKeyByte(count == 0 ? -1 : kKeyByteTimeoutMs, byteEchoed);
         if (byte >= 0) {
+            echoed[count] = byteEchoed;
             bytes[count++] = static_cast<unsigned char>(byte);
             key = keys::decode(bytes, count, count == keys::kLongestKey);
         } else if (count > 0) {
             // A key cut short is taken as it stands.
             key = keys::decode(bytes, count, true);
+        } else if (byte == kContinued) {
+            // Still in key mode: the console shows its prompt again.
+            mode.setOwnPrompt(false);
+            return platform::KeyWait::Continued;
         } else if (byte == kInputEnded) {
             key = keys::Key{keys::Kind::InputEnded, 0};
         } else {
@@ -438,164 +511,112 @@ platform::KeyWait Terminal::waitForKey()
             break;
         }
     }
-    leaveKeyMode();
+    mode.setOwnPrompt(false);
+    ahead_.giveBack(bytes + key.length, echoed + key.length,
+                    count - key.length);
+    // What was typed with echo off goes with the type-ahead, unechoed.
+    if (failure == 0) {
+        takeTyped(false);
+    }
+    mode.leaveKeyMode();
     if (failure != 0) {
         errno = failure;
         return platform::KeyWait::Failed;
     }
-    giveBack(bytes + key.length, count - key.length);
     return key.kind == keys::Kind::InputEnded ? platform::KeyWait::InputEnded
                                               : platform::KeyWait::Pressed;
 }
 
-bool Terminal::typedAhead()
+bool Keyboard::typedAhead()
 {
-    probe();
-    if (!inputIsTerminal_) {
+    if (!found().inputIsTerminal) {
         return false;
     }
-    takeTypedAhead();
-    return aheadAt_ < aheadEnd_ || endAhead_;
+    takeTyped(true);
+    return !ahead_.empty() || ahead_.ended();
 }
 
-// The typed-ahead bytes up to and with the first line end; a Ctrl-D byte
-// among them ends the input there.
-std::int32_t Terminal::handOverLine(char* buffer, std::int32_t size)
+std::int32_t Keyboard::readLine(char* buffer, std::int32_t size)
 {
-    std::int32_t got = 0;
-    while (got < size && aheadAt_ < aheadEnd_) {
-        const char byte = static_cast<char>(ahead_[aheadAt_]);
-        // A Ctrl-D typed while a pause had line reading off, read once it
-        // was back on.
-        if (static_cast<unsigned char>(byte) == keys::kEndOfFile) {
-            ++aheadAt_;
-            // Whatever followed it was typed after the end of input.
-            aheadAt_ = aheadEnd_ = 0;
-            endAhead_ = true;
-            break;
-        }
-        buffer[got++] = byte;
-        ++aheadAt_;
-        if (byte == '\n') {
-            break;
-        }
-    }
-    return got;
-}
-
-std::int32_t Terminal::readLine(char* buffer, std::int32_t size)
-{
-    if (aheadAt_ == aheadEnd_ && !endAhead_) {
-        // A terminal reading lines hands over one line at a time; but what
-        // was typed while a pause had line reading off comes as one, so the
-        // part after its first line end waits with the typed-ahead bytes.
-        aheadAt_ = 0;
-        const ssize_t got = onDescriptor(STDIN_FILENO, POLLIN, [&] {
-            return read(STDIN_FILENO, ahead_, sizeof ahead_);
-        });
-        if (got < 0) {
-            aheadEnd_ = 0;
+    if (ahead_.empty() && !ahead_.ended()) {
+        // A terminal reading lines hands over one line at a time.
+        mode.takeContinued();
+        const int ready = awaitInput(-1);
+        if (ready == kContinued) {
+            errno = EINTR;
             return -1;
         }
-        aheadEnd_ = static_cast<std::int32_t>(got);
-        if (got == 0) {
-            return 0;
+        const ssize_t got =
+            ready < 0 ? -1 : onDescriptor(STDIN_FILENO, POLLIN, [&] {
+                return read(STDIN_FILENO, ahead_.space(),
+                            static_cast<std::size_t>(ahead_.room()));
+            });
+        if (got <= 0) {
+            return static_cast<std::int32_t>(got);
         }
+        ahead_.added(static_cast<std::int32_t>(got), true);
     }
-    const std::int32_t got = handOverLine(buffer, size);
-    if (got == 0 && endAhead_) {
-        endAhead_ = false;
+    char echo[2 * TypeAhead::kSize];
+    const TypeAhead::Line line = ahead_.takeLine(buffer, size, echo);
+    if (line.size == 0 && ahead_.ended()) {
+        ahead_.setEnded(false);
     }
-    return got;
+    // What the terminal did not echo shows as it would have, so that the
+    // answer stands after its prompt.
+    if (line.echoSize > 0 && mode.echoes() && found().outputIsTerminal) {
+        writeAll(STDOUT_FILENO, echo, line.echoSize);
+    }
+    return line.size;
 }
 
-bool writeAll(int fd, const char* data, std::int32_t size)
-{
-    auto left = static_cast<std::size_t>(size);
-    while (left > 0) {
-        const ssize_t done =
-            onDescriptor(fd, POLLOUT, [&] { return write(fd, data, left); });
-        if (done <= 0) {
-            if (done == 0) {
-                errno = EIO;
-            }
-            return false;
+// The table of primitives.
+struct Posix {
+    static std::int32_t read(void*, char* buffer, std::int32_t size)
+    {
+        if (found().inputIsTerminal) {
+            return keyboard.readLine(buffer, size);
         }
-        data += done;
-        left -= static_cast<std::size_t>(done);
+        return static_cast<std::int32_t>(
+            onDescriptor(STDIN_FILENO, POLLIN, [&] {
+                return ::read(STDIN_FILENO, buffer,
+                              static_cast<std::size_t>(size));
+            }));
     }
-    return true;
-}
-
-std::int32_t readInput(void*, char* buffer, std::int32_t size)
-{
-    terminal.probe();
-    if (terminal.inputIsTerminal()) {
-        return terminal.readLine(buffer, size);
+    static bool write(void*, const char* data, std::int32_t size)
+    {
+        return writeAll(STDOUT_FILENO, data, size);
     }
-    return static_cast<std::int32_t>(onDescriptor(STDIN_FILENO, POLLIN, [&] {
-        return read(STDIN_FILENO, buffer, static_cast<std::size_t>(size));
-    }));
-}
-
-bool writeOutput(void*, const char* data, std::int32_t size)
-{
-    return writeAll(STDOUT_FILENO, data, size);
-}
-
-void writeErrorOutput(void*, const char* data, std::int32_t size)
-{
-    writeAll(STDERR_FILENO, data, size);
-}
-
-bool inputIsInteractive(void*)
-{
-    terminal.probe();
-    return terminal.inputIsTerminal();
-}
-
-platform::KeyWait waitForKey(void*)
-{
-    return terminal.waitForKey();
-}
-
-bool canClear(void*)
-{
-    terminal.probe();
-    return terminal.canClear();
-}
-
-bool clearWindow(void* context)
-{
-    return writeOutput(context, kClearScreen.data(),
-                       static_cast<std::int32_t>(kClearScreen.size()));
-}
-
-platform::WindowSize windowSize(void*)
-{
-    return terminal.windowSize();
-}
-
-bool typedAhead(void*)
-{
-    return terminal.typedAhead();
-}
-
-bool eraseLine(void* context)
-{
-    return writeOutput(context, kEraseLine.data(),
-                       static_cast<std::int32_t>(kEraseLine.size()));
-}
-
-// A terminal's text is reflowed by the console itself.
-void flow(void*, bool)
-{
-}
-
-const char* errorText(void*, int error)
-{
-    return std::strerror(error);
-}
+    static void writeError(void*, const char* data, std::int32_t size)
+    {
+        writeAll(STDERR_FILENO, data, size);
+    }
+    static bool inputIsInteractive(void*) { return found().inputIsTerminal; }
+    static void expectKey(void*) { keyboard.expectKey(); }
+    static platform::KeyWait waitForKey(void*, bool ownPrompt)
+    {
+        return keyboard.waitForKey(ownPrompt);
+    }
+    static bool endIsTyped(void*) { return found().inputIsTerminal; }
+    static bool canClear(void*) { return found().canClear; }
+    static bool clear(void* context)
+    {
+        return write(context, kClearScreen.data(),
+                     static_cast<std::int32_t>(kClearScreen.size()));
+    }
+    static platform::WindowSize size(void*) { return windowSize(); }
+    static bool typedAhead(void*) { return keyboard.typedAhead(); }
+    static bool eraseLine(void* context)
+    {
+        return write(context, kEraseLine.data(),
+                     static_cast<std::int32_t>(kEraseLine.size()));
+    }
+    // A terminal's text is reflowed by the console itself.
+    static void flow(void*, bool) {}
+    static const char* errorText(void*, int error)
+    {
+        return std::strerror(error);
+    }
+};
 
 }  // namespace
 
@@ -608,13 +629,7 @@ ConsoleDevice device()
     // without a word.
     std::signal(SIGPIPE, SIG_IGN);
     std::signal(SIGXFSZ, SIG_IGN);
-    return ConsoleDevice{
-        nullptr,          readInput,          writeOutput,
-        writeErrorOutput, inputIsInteractive, waitForKey,
-        canClear,         clearWindow,        windowSize,
-        typedAhead,       eraseLine,          flow,
-        errorText,
-    };
+    return deviceOf<Posix>(nullptr);
 }
 
 }  // namespace platform

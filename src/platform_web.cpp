@@ -39,72 +39,51 @@ EM_JS(void, pageFlow, (int on), {
 });
 // clang-format on
 
-platform::KeyWait waitForKey(void*)
-{
-    return pageWaitForKey() != 0 ? platform::KeyWait::Pressed
-                                 : platform::KeyWait::InputEnded;
-}
-
-bool canClear(void*)
-{
-    return true;
-}
-
-bool clearWindow(void*)
-{
-    pageClear();
-    return true;
-}
-
-std::int32_t readInput(void*, char* buffer, std::int32_t size)
-{
-    return pageReadLine(buffer, size);
-}
-
-bool inputIsInteractive(void*)
-{
-    return true;
-}
-
-bool writeOutput(void*, const char* data, std::int32_t size)
-{
-    pageWrite(data, size);
-    return true;
-}
-
-void writeErrorOutput(void*, const char* data, std::int32_t size)
-{
-    pageWriteError(data, size);
-}
-
-// Nothing the page does sets an error number: its reads and writes cannot
-// fail.
-const char* errorText(void*, int)
-{
-    return "unknown error";
-}
-
-// The page wraps and scrolls its text itself.
-platform::WindowSize windowSize(void*)
-{
-    return platform::WindowSize{0, 0};
-}
-
-// Never asked: the page has no window to page through.
-bool typedAhead(void*)
-{
-    return false;
-}
-
-bool eraseLine(void*)
-{
-    return true;
-}
-
-void flow(void*, bool on)
-{
-    pageFlow(on ? 1 : 0);
-}
+// The table of primitives.
+struct Web {
+    static std::int32_t read(void*, char* buffer, std::int32_t size)
+    {
+        return pageReadLine(buffer, size);
+    }
+    static bool write(void*, const char* data, std::int32_t size)
+    {
+        pageWrite(data, size);
+        return true;
+    }
+    static void writeError(void*, const char* data, std::int32_t size)
+    {
+        pageWriteError(data, size);
+    }
+    static bool inputIsInteractive(void*) { return true; }
+    // The page takes keys only while the game waits for one.
+    static void expectKey(void*) {}
+    static platform::KeyWait waitForKey(void*, bool)
+    {
+        return pageWaitForKey() != 0 ? platform::KeyWait::Pressed
+                                     : platform::KeyWait::InputEnded;
+    }
+    // The page's end of input plays as the end of a script: a transcript
+    // played through the page gives the bytes a pipe gives.
+    static bool endIsTyped(void*) { return false; }
+    static bool canClear(void*) { return true; }
+    static bool clear(void*)
+    {
+        pageClear();
+        return true;
+    }
+    // The page wraps and scrolls its text itself.
+    static platform::WindowSize size(void*)
+    {
+        return platform::WindowSize{0, 0};
+    }
+    // Never asked: the page has no window to page through.
+    static bool typedAhead(void*) { return false; }
+    static bool eraseLine(void*) { return true; }
+    static void flow(void*, bool on) { pageFlow(on ? 1 : 0); }
+    // Nothing the page does sets an error number: its reads and writes
+    // cannot fail.
+    static const char* errorText(void*, int) { return "unknown error"; }
+};
 
 }  // namespace
 
@@ -112,13 +91,7 @@ namespace platform {
 
 ConsoleDevice device()
 {
-    return ConsoleDevice{
-        nullptr,          readInput,          writeOutput,
-        writeErrorOutput, inputIsInteractive, waitForKey,
-        canClear,         clearWindow,        windowSize,
-        typedAhead,       eraseLine,          flow,
-        errorText,
-    };
+    return deviceOf<Web>(nullptr);
 }
 
 }  // namespace platform

@@ -37,33 +37,48 @@ bool isModifier(WORD key)
     }
 }
 
+// A failure of the console itself is reported with the system's own
+// number, kept apart from the C runtime's errno values by this offset.
+constexpr int kSystemError = 0x10000;
+
+bool failWithSystemError()
+{
+    errno = kSystemError + static_cast<int>(GetLastError());
+    return false;
+}
+
 // One key press from the console's input events; what the game has already
 // read from standard input stays where it is.  Ctrl-Z is a key here, as at
-// the command interpreter's own pause.
+// the command interpreter's own pause.  False, with errno set, when the
+// console could not be read.
 bool waitForOneKey(HANDLE input)
 {
     while (true) {
         INPUT_RECORD record;
         DWORD got = 0;
-        if (!ReadConsoleInputA(input, &record, 1, &got) || got == 0) {
-            return false;  // the console has gone: nothing to wait for
+        if (!ReadConsoleInputA(input, &record, 1, &got)) {
+            return failWithSystemError();
         }
-        if (record.EventType == KEY_EVENT && record.Event.KeyEvent.bKeyDown &&
+        if (got == 1 && record.EventType == KEY_EVENT &&
+            record.Event.KeyEvent.bKeyDown &&
             !isModifier(record.Event.KeyEvent.wVirtualKeyCode)) {
             return true;
         }
     }
 }
 
-// Blanks over `cells` cells from `start`, and the cursor there.
+// Blanks over `cells` cells from `start`, and the cursor there; false,
+// with errno set, when the console refused.
 bool blankFrom(HANDLE output, COORD start, DWORD cells,
                const CONSOLE_SCREEN_BUFFER_INFO& info)
 {
     DWORD written = 0;
-    FillConsoleOutputCharacterA(output, ' ', cells, start, &written);
-    FillConsoleOutputAttribute(output, info.wAttributes, cells, start,
-                               &written);
-    SetConsoleCursorPosition(output, start);
+    if (!FillConsoleOutputCharacterA(output, ' ', cells, start, &written) ||
+        !FillConsoleOutputAttribute(output, info.wAttributes, cells, start,
+                                    &written) ||
+        !SetConsoleCursorPosition(output, start)) {
+        return failWithSystemError();
+    }
     return true;
 }
 
@@ -135,42 +150,6 @@ private:
 
 ConsoleHandles console;
 
-using platform::KeyWait;
-
-KeyWait waitForKey(void*)
-{
-    console.probe();
-    if (!console.inputIsConsole) {
-        return KeyWait::CannotWait;
-    }
-    return waitForOneKey(console.inputHandle) ? KeyWait::Pressed
-                                              : KeyWait::CannotWait;
-}
-
-bool canClear(void*)
-{
-    console.probe();
-    return console.outputIsConsole;
-}
-
-bool clearWindow(void*)
-{
-    console.probe();
-    return clearConsole(console.outputHandle);
-}
-
-std::int32_t readInput(void*, char* buffer, std::int32_t size)
-{
-    // A console in line mode hands over one line at a time already.
-    return _read(0, buffer, static_cast<unsigned>(size));
-}
-
-bool inputIsInteractive(void*)
-{
-    console.probe();
-    return console.inputIsConsole;
-}
-
 bool writeAll(int fd, const char* data, std::int32_t size)
 {
     while (size > 0) {
@@ -187,49 +166,96 @@ bool writeAll(int fd, const char* data, std::int32_t size)
     return true;
 }
 
-bool writeOutput(void*, const char* data, std::int32_t size)
-{
-    return writeAll(1, data, size);
-}
-
-void writeErrorOutput(void*, const char* data, std::int32_t size)
-{
-    writeAll(2, data, size);
-}
-
-const char* errorText(void*, int error)
-{
-    return std::strerror(error);
-}
-
-platform::WindowSize windowSize(void*)
-{
-    console.probe();
-    CONSOLE_SCREEN_BUFFER_INFO info;
-    if (!console.outputIsConsole ||
-        !GetConsoleScreenBufferInfo(console.outputHandle, &info)) {
-        return platform::WindowSize{0, 0};
+// The table of primitives.
+struct Windows {
+    static std::int32_t read(void*, char* buffer, std::int32_t size)
+    {
+        // A console in line mode hands over one line at a time already.
+        return _read(0, buffer, static_cast<unsigned>(size));
     }
-    return platform::WindowSize{info.srWindow.Right - info.srWindow.Left + 1,
-                                info.srWindow.Bottom - info.srWindow.Top + 1};
-}
-
-bool typedAhead(void*)
-{
-    console.probe();
-    return console.inputIsConsole && keyWaiting(console.inputHandle);
-}
-
-bool eraseLine(void*)
-{
-    console.probe();
-    return eraseConsoleLine(console.outputHandle);
-}
-
-// The console reflows its own text.
-void flow(void*, bool)
-{
-}
+    static bool write(void*, const char* data, std::int32_t size)
+    {
+        return writeAll(1, data, size);
+    }
+    static void writeError(void*, const char* data, std::int32_t size)
+    {
+        writeAll(2, data, size);
+    }
+    static bool inputIsInteractive(void*)
+    {
+        console.probe();
+        return console.inputIsConsole;
+    }
+    // The console echoes nothing at a pause: it reads input events.
+    static void expectKey(void*) {}
+    static platform::KeyWait waitForKey(void*, bool)
+    {
+        console.probe();
+        if (!console.inputIsConsole) {
+            return platform::KeyWait::CannotWait;
+        }
+        return waitForOneKey(console.inputHandle) ? platform::KeyWait::Pressed
+                                                  : platform::KeyWait::Failed;
+    }
+    // Ctrl-Z then Enter plays as the end of a script, as it always has.
+    static bool endIsTyped(void*) { return false; }
+    static bool canClear(void*)
+    {
+        console.probe();
+        return console.outputIsConsole;
+    }
+    static bool clear(void*)
+    {
+        console.probe();
+        return clearConsole(console.outputHandle);
+    }
+    static platform::WindowSize size(void*)
+    {
+        console.probe();
+        CONSOLE_SCREEN_BUFFER_INFO info;
+        if (!console.outputIsConsole ||
+            !GetConsoleScreenBufferInfo(console.outputHandle, &info)) {
+            return platform::WindowSize{0, 0};
+        }
+        return platform::WindowSize{
+            info.srWindow.Right - info.srWindow.Left + 1,
+            info.srWindow.Bottom - info.srWindow.Top + 1};
+    }
+    static bool typedAhead(void*)
+    {
+        console.probe();
+        return console.inputIsConsole && keyWaiting(console.inputHandle);
+    }
+    static bool eraseLine(void*)
+    {
+        console.probe();
+        return eraseConsoleLine(console.outputHandle);
+    }
+    // The console reflows its own text.
+    static void flow(void*, bool) {}
+    static const char* errorText(void*, int error)
+    {
+        if (error < kSystemError) {
+            return std::strerror(error);
+        }
+        static char text[256];
+        const DWORD size = FormatMessageA(
+            FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+            nullptr, static_cast<DWORD>(error - kSystemError), 0, text,
+            sizeof text, nullptr);
+        if (size == 0) {
+            return "unknown console error";
+        }
+        // The system's text ends its own line; the report ends it once.
+        DWORD end = size;
+        while (end > 0 && (text[end - 1] == '\r' || text[end - 1] == '\n' ||
+                           text[end - 1] == ' ' || text[end - 1] == '.')) {
+            --end;
+        }
+        text[end] = '\0';
+        return text;
+    }
+};
 
 }  // namespace
 
@@ -245,13 +271,7 @@ ConsoleDevice device()
     if (!console.inputIsConsole) {
         _setmode(0, _O_BINARY);
     }
-    return ConsoleDevice{
-        nullptr,          readInput,          writeOutput,
-        writeErrorOutput, inputIsInteractive, waitForKey,
-        canClear,         clearWindow,        windowSize,
-        typedAhead,       eraseLine,          flow,
-        errorText,
-    };
+    return deviceOf<Windows>(nullptr);
 }
 
 }  // namespace platform

@@ -494,15 +494,106 @@ TEST(FullWindow, CtrlDThereShowsTheRestAndEndsTheInput)
 
 namespace {
 
-// The helpers work on the console main makes: one used with none is a
-// fault, which a build for debugging names and stops at.
-TEST(NoConsoleDeathTest, APrintWithNoConsoleMadeIsReported)
+// Interactive, and clearing: a terminal.
+Device terminal()
 {
-#ifdef NDEBUG
-    GTEST_SKIP() << "checked in builds for debugging only";
-#else
-    EXPECT_DEATH(print("x"), "no console made");
-#endif
+    Device device;
+    device.interactive = true;
+    device.canClear = true;
+    return device;
+}
+
+TEST(Stopped, AWaitThatAStopEndedShowsItsPromptAgain)
+{
+    ConsoleCapture capture("", terminal());
+    capture.continueNextWaits(1);
+    screenBreak();
+    EXPECT_EQ(capture.output(), kPrompt + "<erase>" + kPrompt + "\n<clear>");
+    EXPECT_EQ(capture.keyWaits(), 2);
+}
+
+TEST(Stopped, AReadThatAStopEndedShowsThePromptRowAgain)
+{
+    ConsoleCapture capture("x\n", terminal());
+    print("first\nActions:  ");
+    capture.continueNextWaits(2);
+    EXPECT_EQ(readChoice(), 'x');
+    EXPECT_EQ(capture.output(),
+              "first\nActions:  <erase>Actions:  <erase>Actions:  ");
+    EXPECT_FALSE(consoleClosed());
+}
+
+TEST(Stopped, TheEchoStopsBeforeAPausesPromptShows)
+{
+    Device device = terminal();
+    device.showKeyMode = true;
+    ConsoleCapture capture("", device);
+    screenBreak();
+    EXPECT_EQ(capture.output().rfind("<no echo>" + kPrompt, 0), 0u)
+        << capture.output();
+}
+
+struct TypedEnd {
+    const char* name;
+    bool atPause;
+    std::string shown;
+};
+
+class EndTypedAtATerminal : public testing::TestWithParam<TypedEnd> {};
+
+// Ctrl-D at a terminal: nothing more is shown but the end of the row, and
+// the game's end is no failure.
+TEST_P(EndTypedAtATerminal, EndsTheGameAtOnce)
+{
+    const TypedEnd& c = GetParam();
+    Device device = terminal();
+    device.endIsTyped = true;
+    device.key = KeyWait::InputEnded;
+    ConsoleCapture capture("", device);
+    if (c.atPause) {
+        screenBreak();
+    } else {
+        print("Actions:  ");
+        EXPECT_EQ(readChoice(), 'a');
+    }
+    EXPECT_TRUE(consoleClosed());
+    printLine("Please select an appropriate letter.");
+    screenBreak();
+    EXPECT_EQ(readChoice(), 'a');
+    EXPECT_EQ(closeConsole(), 0);
+    EXPECT_EQ(capture.output(), c.shown);
+    EXPECT_EQ(capture.errors(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Waits, EndTypedAtATerminal,
+    testing::Values(TypedEnd{"AtAPause", true, kPrompt + "\n"},
+                    TypedEnd{"AtAMenu", false, "Actions:  \n"}),
+    CaseName());
+
+TEST(FullWindow, CtrlDThereEndsTheGameAtOnceWhereTheEndIsTyped)
+{
+    Device device = window(4);
+    device.key = KeyWait::InputEnded;
+    device.endIsTyped = true;
+    ConsoleCapture capture("", device);
+    lines(8);
+    EXPECT_TRUE(consoleClosed());
+    EXPECT_EQ(capture.output(), "line 1\nline 2\nline 3\n-- More --<erase>");
 }
 
 }  // namespace
+
+#ifndef NDEBUG
+namespace {
+
+// The helpers work on the console main makes: one used with none is a
+// fault, which a build for debugging names and stops at.  (A release
+// build has no such check, so it has no such test.)
+TEST(NoConsoleDeathTest, APrintWithNoConsoleMadeIsReported)
+{
+    EXPECT_DEATH(print("x"), "no console made");
+}
+
+}  // namespace
+#endif

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -245,8 +247,10 @@ TEST(Terminal, CtrlZHandsTheShellANormalTerminalAndFgResumesThePause)
     EXPECT_TRUE(sameSettings(game.now(), game.before()));
     game.send("fg\n");
     ASSERT_TRUE(game.expect("fg\r\n"));
-    // Back in the pause: its mode returns, it waits, and one key without
-    // Enter ends it.
+    // Back in the pause: its prompt again on a row of its own, its mode
+    // returns, it waits, and one key without Enter ends it.
+    ASSERT_TRUE(game.expect(std::string(kErase) + kPausePrompt))
+        << game.unmatched();
     const auto deadline = std::chrono::steady_clock::now() + 3s;
     while ((game.now().c_lflag & ICANON) != 0 &&
            std::chrono::steady_clock::now() < deadline) {
@@ -282,18 +286,16 @@ TEST(Terminal, AGameWhoseTerminalGoesAwayEndsAtOnce)
 
 namespace {
 
-TEST(Terminal, CtrlDAtAPromptEndsTheGameWithoutAnotherWait)
+TEST(Terminal, CtrlDAtAPromptEndsTheGameAtOnce)
 {
     PtySession game;
     reachFirstTurn(game);
     game.send("\x04");
-    ASSERT_TRUE(
-        game.expect("Please select an appropriate letter.\r\n\r\n\r\n"));
-    // No new turn, and the last screen does not wait: nobody is left to
-    // press its key.
+    // Nothing more but the end of the prompt's row: no complaint, no
+    // pause nobody is left to answer.
     ASSERT_TRUE(game.waitForExit(2000ms)) << game.unmatched();
     EXPECT_EQ(game.exitCode(), 0);
-    EXPECT_EQ(game.unmatched(), std::string(kPausePrompt) + "\r\n\f");
+    EXPECT_EQ(game.unmatched(), "\r\n");
     EXPECT_TRUE(sameSettings(game.now(), game.before()));
 }
 
@@ -302,11 +304,13 @@ struct CtrlDCase {
     int pausesFirst;     // pauses passed with a key before it
     const char* before;  // typed at the first action menu, if reached
     const char* ctrlD;   // typed at the pause that follows
+    // Screens that still show before the Ctrl-D is come to.
+    std::size_t screensAfter;
 };
 
 class CtrlDAtAPause : public testing::TestWithParam<CtrlDCase> {};
 
-TEST_P(CtrlDAtAPause, EndsTheGameAsAtAPromptWithoutAnotherWait)
+TEST_P(CtrlDAtAPause, EndsTheGameAtOnceWhenTheGameComesToIt)
 {
     const CtrlDCase& c = GetParam();
     PtySession game;
@@ -322,23 +326,27 @@ TEST_P(CtrlDAtAPause, EndsTheGameAsAtAPromptWithoutAnotherWait)
     game.send(c.ctrlD);
     ASSERT_TRUE(game.waitForExit(2000ms)) << game.unmatched();
     EXPECT_EQ(game.exitCode(), 0);
-    // The rest plays out with form feeds, no clear and no answer taken.
     const std::string rest = game.unmatched();
-    EXPECT_EQ(countOf(rest, kClear), 0u) << rest;
-    EXPECT_EQ(countOf(rest, "Please select an appropriate letter."), 1u)
-        << rest;
-    EXPECT_EQ(rest.substr(rest.size() - 3), "\r\n\f");
+    if (c.screensAfter == 0) {
+        EXPECT_EQ(rest, "\r\n");
+    }
+    EXPECT_EQ(countOf(rest, kPausePrompt), c.screensAfter) << rest;
+    EXPECT_EQ(countOf(rest, "Please select"), 0u) << rest;
+    EXPECT_EQ(rest.substr(rest.size() - 2), "\r\n") << rest;
     EXPECT_TRUE(sameSettings(game.now(), game.before()));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Pauses, CtrlDAtAPause,
-    testing::Values(CtrlDCase{"FirstPause", 0, nullptr, "\x04"},
-                    CtrlDCase{"LaterPause", 2, "l\n", "\x04"},
-                    // Typed ahead in one write: the terminal stores the
-                    // Ctrl-Ds while it reads lines.
-                    CtrlDCase{"ThreeTypedAfterAMenuLine", 2, "l\n\x04\x04\x04",
-                              ""}),
+    testing::Values(
+        CtrlDCase{"FirstPause", 0, nullptr, "\x04", 0},
+        CtrlDCase{"LaterPause", 2, "l\n", "\x04", 0},
+        // Typed ahead in one write: the terminal stores the
+        // Ctrl-Ds while it reads lines.
+        CtrlDCase{"ThreeTypedAfterAMenuLine", 2, "l\n\x04\x04\x04", "", 0},
+        // The cut sequence is the key; the Ctrl-D after it ends
+        // the next pause.
+        CtrlDCase{"InsideAnEscapeSequence", 0, nullptr, "\x1b[\x04", 1}),
     CaseName());
 
 }  // namespace
@@ -363,29 +371,59 @@ TEST(TypeAhead, KeysTypedInOneBurstEachGoWhereTheyWereTypedFor)
     EXPECT_TRUE(game.expect("Are you sure")) << game.unmatched();
 }
 
-TEST(TypeAhead, AScriptPastedAtTheFirstPausePlaysAsWhenPipedIn)
+// Where the game waits for a line: the last words of each menu.
+constexpr std::string_view kMenuEnds[] = {
+    "(Q)uit  :  ", "(C)ancel:  ", "(B)ack  :  ", "(N)o  :  "};
+
+// The script's lines typed as a player types them, each once the game
+// waits for it: at a pause its empty line is the key.
+std::string typedAtEachWait(const std::vector<std::string>& lines)
 {
-    // An empty line for each pause: piped in, the menus skip it as blank.
-    const std::string script = "\n\n"
-                               "m\nn\n"
-                               "\n"
-                               "l\n"
-                               "\n"
-                               "s\n"
-                               "\n"
-                               "q\ny\n"
-                               "\n";
-    GameRun piped = runGame(script);
-    ASSERT_EQ(piped.exitCode, 0);
+    PtySession game;
+    for (const std::string& line : lines) {
+        if (game.expectFirst({kPausePrompt, kMenuEnds[0], kMenuEnds[1],
+                              kMenuEnds[2], kMenuEnds[3]}) < 0) {
+            break;
+        }
+        game.send(line + "\n");
+    }
+    game.waitForExit();
+    return game.output();
+}
+
+TEST(TypeAhead, AScriptPastedAtTheFirstPauseShowsAsWhenTypedLineByLine)
+{
+    // An empty line for each pause.
+    const std::vector<std::string> lines = {"", "",  "m", "n", "",  "l",
+                                            "", "s", "",  "q", "y", ""};
+    std::string script;
+    for (const std::string& line : lines) {
+        script += line + "\n";
+    }
+    const std::string typed = typedAtEachWait(lines);
 
     PtySession game;
     ASSERT_TRUE(game.expect(kPausePrompt));
     game.send(script);
     ASSERT_TRUE(game.waitForExit(5000ms)) << game.unmatched();
     EXPECT_EQ(game.exitCode(), 0);
-    // Typed while the game was not reading a line, nothing was echoed.
-    EXPECT_EQ(asPiped(game.output()), piped.output);
+    // Each answer shows after its prompt, as the terminal echoes it.
+    EXPECT_EQ(asPiped(game.output()), asPiped(typed));
+    EXPECT_NE(game.output().find("(Q)uit  :  l\r\n\r\nYou find nothing."),
+              std::string::npos)
+        << game.output();
     EXPECT_TRUE(sameSettings(game.now(), game.before()));
+}
+
+TEST(TypeAhead, ALineTypedAtAPauseShowsAfterThePromptThatTakesIt)
+{
+    PtySession game;
+    reachLastPauseBeforeTheMenu(game);
+    // The key, then a line typed before the menu has shown.
+    game.send(" l\n");
+    EXPECT_TRUE(
+        game.expect(std::string(kActionMenu) + "l\r\n\r\nYou find nothing."))
+        << game.unmatched();
 }
 
 }  // namespace
@@ -537,54 +575,75 @@ TEST(NarrowWindow, AResizeCountsFromTheNextLine)
 namespace {
 
 // Everything typed before the game has even begun, so that the terminal
-// holds it as lines, Ctrl-Ds among them; it plays as the piped bytes do,
-// the end of the pipe where the terminal has its end of input.
+// holds it as lines, Ctrl-Ds among them; it plays as the piped bytes before
+// the Ctrl-D do, and ends where the game comes to it.
 struct TypedAhead {
     const char* name;
     std::string typed;  // an empty line for each pause
-    std::string piped;
+    std::string piped;  // what comes before the Ctrl-D
+    // The game waits here, the `nth` time, when it comes to the Ctrl-D.
+    std::string_view endsAt;
+    std::size_t nth;
 };
 
 class TypedAheadCtrlD : public testing::TestWithParam<TypedAhead> {};
 
-TEST_P(TypedAheadCtrlD, EndsTheInputWhereItStandsAsTheEndOfAPipe)
+TEST_P(TypedAheadCtrlD, EndsTheGameWhereTheGameComesToIt)
 {
     const TypedAhead& c = GetParam();
     GameRun piped = runGame(c.piped);
     ASSERT_EQ(piped.exitCode, 0);
+    std::size_t end = 0;
+    for (std::size_t i = 0; i < c.nth; ++i) {
+        end = piped.output.find(c.endsAt, end);
+        ASSERT_NE(end, std::string::npos) << i;
+        end += c.endsAt.size();
+    }
     PtyOptions options;
     options.echo = false;
     PtySession game(options);
     game.send(c.typed);
     ASSERT_TRUE(game.waitForExit(5000ms)) << asPiped(game.output());
     EXPECT_EQ(game.exitCode(), 0);
-    EXPECT_EQ(asPiped(game.output()), piped.output);
+    EXPECT_EQ(asPiped(game.output()), piped.output.substr(0, end) + "\n");
     EXPECT_TRUE(sameSettings(game.now(), game.before()));
 }
+
+constexpr std::string_view kMenuEnd = "(Q)uit  :  ";
 
 INSTANTIATE_TEST_SUITE_P(
     CtrlD, TypedAheadCtrlD,
     testing::Values(
-        TypedAhead{"AtTheActionMenu", "\n\n\x04", "\n\n"},
-        TypedAhead{"AtTheDirectionPrompt", "\n\nm\n\x04", "\n\nm\n"},
-        TypedAhead{"AtTheQuitPrompt", "\n\nq\n\x04", "\n\nq\n"},
-        TypedAhead{"AfterAComplaint", "\n\nx\n\x04", "\n\nx\n"},
-        TypedAhead{"AtTheLastPause", "\n\nq\ny\n\x04", "\n\nq\ny\n"},
-        TypedAhead{"AtThePauseAfterAMove", "\n\nm\nn\n\x04", "\n\nm\nn\n"},
+        TypedAhead{"AtTheActionMenu", "\n\n\x04", "\n\n", kMenuEnd, 1},
+        TypedAhead{"AtTheDirectionPrompt", "\n\nm\n\x04", "\n\nm\n",
+                   "(C)ancel:  ", 1},
+        TypedAhead{"AtTheQuitPrompt", "\n\nq\n\x04", "\n\nq\n",
+                   "(N)o  :  ", 1},
+        TypedAhead{"AfterAComplaint", "\n\nx\n\x04", "\n\nx\n", kPausePrompt,
+                   3},
+        TypedAhead{"AtTheLastPause", "\n\nq\ny\n\x04", "\n\nq\ny\n",
+                   kPausePrompt, 3},
+        TypedAhead{"AtThePauseAfterAMove", "\n\nm\nn\n\x04", "\n\nm\nn\n",
+                   kPausePrompt, 3},
         TypedAhead{"AtTheChestMenu", "\n\nm\nn\n\nm\nn\n\nl\n\x04",
-                   "\n\nm\nn\n\nm\nn\n\nl\n"},
+                   "\n\nm\nn\n\nm\nn\n\nl\n", "(B)ack  :  ", 1},
         TypedAhead{"AtTheDoorMenu",
                    "\n\nm\nn\n\nm\nn\n\nm\ne\n\nm\ne\n\n\nm\ne\n\nm\ne\n\n"
                    "l\n\x04",
                    "\n\nm\nn\n\nm\nn\n\nm\ne\n\nm\ne\n\n\nm\ne\n\nm\ne\n\n"
-                   "l\n"},
+                   "l\n",
+                   "(B)ack  :  ", 1},
         // Letters then Ctrl-D hand the letters over; the next one ends
         // the input.
-        TypedAhead{"AfterLettersOnAMenuLine", "\n\nq\x04\x04", "\n\nq"},
-        TypedAhead{"AfterAWordOnAMenuLine", "\n\nquit\x04\x04", "\n\nquit"},
+        TypedAhead{"AfterLettersOnAMenuLine", "\n\nq\x04\x04", "\n\nq",
+                   "(N)o  :  ", 1},
+        // The pause after the first answer comes to the second Ctrl-D.
+        TypedAhead{"AfterAWordOnAMenuLine", "\n\nquit\x04\x04", "\n\nquit",
+                   kPausePrompt, 3},
         // Whatever was typed after the end of input is never read.
-        TypedAhead{"BeforeMoreLines", "\n\nm\n\x04n\nq\ny\n", "\n\nm\n"},
-        TypedAhead{"AtTheFirstPause", "\x04\n\nq\ny\n", ""}),
+        TypedAhead{"BeforeMoreLines", "\n\nm\n\x04n\nq\ny\n", "\n\nm\n",
+                   "(C)ancel:  ", 1},
+        TypedAhead{"AtTheFirstPause", "\x04\n\nq\ny\n", "", kPausePrompt, 1}),
     CaseName());
 
 TEST(CtrlD, LettersThenCtrlDAtAMenuThenCtrlDEndTheGame)
@@ -596,8 +655,7 @@ TEST(CtrlD, LettersThenCtrlDAtAMenuThenCtrlDEndTheGame)
     game.send("\x04");
     ASSERT_TRUE(game.waitForExit(2000ms)) << game.unmatched();
     EXPECT_EQ(game.exitCode(), 0);
-    EXPECT_EQ(countOf(game.unmatched(), "I'm not quite sure"), 1u)
-        << game.unmatched();
+    EXPECT_EQ(game.unmatched(), "  (Y)es or (N)o  :  \r\n");
 }
 
 // Where no shell can stop the game (it leads its terminal's session, as

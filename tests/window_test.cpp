@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <string>
 #include <vector>
 
@@ -224,15 +225,15 @@ TEST(SmallWindow, KeysTypedAheadAreNotTakenByAFullWindow)
     EXPECT_EQ(countOf(game.output(), kMore), 1u) << game.output();
 }
 
-TEST(SmallWindow, CtrlDAtAFullWindowShowsTheRestAndEndsTheGame)
+TEST(SmallWindow, CtrlDAtAFullWindowEndsTheGameAtOnce)
 {
     PtySession game(windowOf(40, 12));
     ASSERT_TRUE(game.expect(kMore));
     game.send("\x04");
     ASSERT_TRUE(game.waitForExit()) << game.unmatched();
     EXPECT_EQ(game.exitCode(), 0);
-    EXPECT_EQ(countOf(game.output(), kMore), 1u) << game.output();
-    EXPECT_NE(game.output().find("Only time will tell."), std::string::npos);
+    // The prompt goes, and nothing comes after it.
+    EXPECT_EQ(game.unmatched(), kErase);
     EXPECT_TRUE(sameSettings(game.now(), game.before()));
 }
 
@@ -261,5 +262,143 @@ TEST(NarrowWindow, AParagraphFlowsAtTheWindowsWidth)
               0u)
         << shown;
 }
+
+// The rows written from `from` on, as the window shows them.
+std::vector<std::string> rowsFrom(const std::string& output, std::size_t from)
+{
+    return rowsWritten(Stretch{"", output.substr(from)});
+}
+
+enum class Where { Pause, Menu, More };
+
+struct StopCase {
+    const char* name;
+    Where where;
+    unsigned short from;
+    unsigned short to;
+};
+
+class StoppedAndResized : public testing::TestWithParam<StopCase> {};
+
+// Ctrl-Z, the window resized while the game is stopped (it is sent no
+// resize then), fg: the wait shows again and what comes next fits the
+// window as it is now.
+TEST_P(StoppedAndResized, TheWaitShowsAgainAndTheNextTextFitsTheNewSize)
+{
+    const StopCase& c = GetParam();
+    PtyOptions options = windowOf(c.from, c.where == Where::More ? 12 : 60);
+    options.jobControl = true;
+    PtySession game(options);
+    // The pause's prompt takes two rows in a window of 30 columns.
+    const std::string_view pause =
+        c.from > std::string_view(kPausePrompt).size() ? kPausePrompt
+                                                       : "continue . . .";
+    std::string_view again = kMore;
+    if (c.where == Where::More) {
+        ASSERT_TRUE(game.expect(kMore));
+    } else {
+        ASSERT_TRUE(game.expect(pause));
+        again = pause;
+        if (c.where == Where::Menu) {
+            game.send(" ");
+            ASSERT_TRUE(game.expect(pause));
+            game.send(" ");
+            ASSERT_TRUE(game.expect(kMenuEnds[0]));
+            again = kMenuEnds[0];
+        }
+    }
+    game.send("\x1a");
+    ASSERT_TRUE(game.expect(kStopped));
+    game.resize(c.to);
+    game.send("fg\n");
+    // On a row of its own, the row it was on when the game stopped.
+    ASSERT_TRUE(game.expect(kErase)) << game.unmatched();
+    const std::size_t erased = game.output().size();
+    ASSERT_TRUE(game.expect(again)) << game.unmatched();
+    EXPECT_EQ(game.output().find('\n', erased), std::string::npos)
+        << game.output().substr(erased);
+    const std::size_t after = game.output().size();
+    game.send(c.where == Where::Menu ? "q\n" : " ");
+    ASSERT_GE(game.expectFirst({"continue . . .", kMore, kMenuEnds[3]}), 0)
+        << game.unmatched();
+    std::size_t widest = 0;
+    for (const std::string& row : rowsFrom(game.output(), after)) {
+        EXPECT_LE(row.size(), c.to) << row;
+        widest = row.size() > widest ? row.size() : widest;
+    }
+    // Wider again, the game's own lines come back.
+    if (c.to > c.from) {
+        EXPECT_GT(widest, c.from) << game.output().substr(after);
+    }
+    game.send("\x03");
+    ASSERT_TRUE(game.waitForExit());
+    EXPECT_TRUE(sameSettings(game.now(), game.before()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stops, StoppedAndResized,
+    testing::Values(StopCase{"PauseFortyToThirty", Where::Pause, 40, 30},
+                    StopCase{"PauseThirtyToEighty", Where::Pause, 30, 80},
+                    StopCase{"MenuFortyToThirty", Where::Menu, 40, 30},
+                    StopCase{"MenuThirtyToEighty", Where::Menu, 30, 80},
+                    StopCase{"MoreFortyToThirty", Where::More, 40, 30},
+                    StopCase{"MoreThirtyToEighty", Where::More, 30, 80}),
+    CaseName());
+
+// Resized again and again while the window is full: the rest fits the
+// size the window has when the key comes.
+TEST(SmallWindow, AResizeStormAtAFullWindowLeavesTheRestFittingTheLast)
+{
+    PtySession game(windowOf(50, 12));
+    ASSERT_TRUE(game.expect(kMore));
+    for (unsigned short columns : {30, 70, 25, 60, 33}) {
+        game.resize(columns);
+        game.quietFor(5ms);
+    }
+    const std::size_t after = game.output().size();
+    game.send(" ");
+    ASSERT_GE(game.expectFirst({"continue . . .", kMore}), 0)
+        << game.unmatched();
+    for (const std::string& row : rowsFrom(game.output(), after)) {
+        EXPECT_LE(row.size(), 33u) << row;
+    }
+}
+
+TEST(SmallWindow, CtrlCAtAFullWindowErasesItsPromptFirst)
+{
+    PtySession game(windowOf(40, 12));
+    ASSERT_TRUE(game.expect(kMore));
+    game.send("\x03");
+    ASSERT_TRUE(game.waitForExit()) << game.unmatched();
+    EXPECT_EQ(game.signal(), SIGINT);
+    EXPECT_EQ(game.unmatched(), kErase);
+    EXPECT_TRUE(sameSettings(game.now(), game.before()));
+}
+
+struct ExtremeWindow {
+    const char* name;
+    unsigned short columns;
+    unsigned short rows;
+};
+
+class AtAnySize : public testing::TestWithParam<ExtremeWindow> {};
+
+TEST_P(AtAnySize, TheGamePlaysToItsEnd)
+{
+    PtySession game(windowOf(GetParam().columns, GetParam().rows));
+    // Typed before the game begins: at one column no prompt is one row.
+    game.send("\n\nq\ny\n\n");
+    ASSERT_TRUE(game.waitForExit()) << game.unmatched();
+    EXPECT_EQ(game.exitCode(), 0);
+    EXPECT_NE(inkOf(asPiped(game.output())).find("Exiting..."),
+              std::string::npos);
+    EXPECT_TRUE(sameSettings(game.now(), game.before()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, AtAnySize,
+                         testing::Values(ExtremeWindow{"OneByOne", 1, 1},
+                                         ExtremeWindow{"Largest", 65535,
+                                                       65535}),
+                         CaseName());
 
 }  // namespace
