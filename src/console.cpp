@@ -146,10 +146,17 @@ bool Console::send(const char* text, std::int32_t size)
 
 bool Console::pages(const platform::WindowSize& window)
 {
+#ifdef __EMSCRIPTEN__
+    // The page scrolls its own text, and its build leaves the writes out
+    // of Asyncify: no write may wait for a key there.
+    static_cast<void>(window);
+    return false;
+#else
     // A pipe, a file or a terminal without escape sequences keeps every
     // byte as written, and a script is never stopped.
     return window.rows > 1 && device_.inputIsInteractive(device_.context) &&
            device_.canClear(device_.context);
+#endif
 }
 
 bool Console::sendLaidOut(std::int32_t size)
