@@ -80,10 +80,7 @@ BENCH_DIR ?= build-bench
 .PHONY: bench
 bench:
 	@$(SETUP) bench
-	cmake -S . -B $(BENCH_DIR) -DCMAKE_BUILD_TYPE=Release \
-	  -DESKERWYN_TESTS=OFF -DESKERWYN_BENCH=ON $(CMAKE_FLAGS) >/dev/null
-	cmake --build $(BENCH_DIR) -j $(JOBS) >/dev/null
-	bash bench/bench.sh $(BENCH_DIR)
+	bash bench/bench.sh $(BENCH_DIR) $(CMAKE_FLAGS)
 
 # The Windows build, cross-compiled with mingw-w64 as a release without
 # debug information, and its transcripts played under wine.

@@ -1,16 +1,15 @@
 /* Times a game and its floor in turns, pinned to one processor: PAIRS
  * pairs of runs, each with standard input from INPUT and standard output
  * into a pipe that is drained, the game first in one pair and the floor
- * first in the next.  Prints "median_ratio game_ns floor_ns game_rss_kb
- * floor_rss_kb": the median of the pairs' game / floor wall times, the
- * median times, and the largest peak RSS of each.
+ * first in the next.  Prints "median_ratio game_ns floor_ns": the median
+ * of the pairs' game / floor wall times, and the median times.  (Peak
+ * memory is peak.c's: a child's rusage counts this program's pages too.)
  * Usage: measure PAIRS INPUT GAME FLOOR */
 #define _GNU_SOURCE
 #include <fcntl.h>
 #include <sched.h>
 #include <stdio.h>
 #include <stdlib.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -37,13 +36,11 @@ static double median(double *values, int count)
     return values[count / 2];
 }
 
-/* One run: its wall time in nanoseconds; its peak RSS into *rss when
- * larger. */
-static long long run(const char *input, char *program, long *rss)
+/* One run: its wall time in nanoseconds. */
+static long long run(const char *input, char *program)
 {
     static char sink[1 << 16];
     char *argv[] = {program, NULL};
-    struct rusage usage;
     long long start;
     int out[2];
     int status;
@@ -70,13 +67,10 @@ static long long run(const char *input, char *program, long *rss)
     while (read(out[0], sink, sizeof sink) > 0) {
     }
     close(out[0]);
-    if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) ||
+    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) ||
         WEXITSTATUS(status) != 0) {
         fprintf(stderr, "measure: %s failed\n", program);
         exit(1);
-    }
-    if (usage.ru_maxrss > *rss) {
-        *rss = usage.ru_maxrss;
     }
     return now() - start;
 }
@@ -86,8 +80,6 @@ int main(int argc, char **argv)
     double ratios[kMostPairs];
     double gameTimes[kMostPairs];
     double floorTimes[kMostPairs];
-    long gameRss = 0;
-    long floorRss = 0;
     cpu_set_t one;
     int pairs;
     int i;
@@ -107,18 +99,17 @@ int main(int argc, char **argv)
         long long game;
         long long floor;
         if (i % 2 == 0) {
-            game = run(argv[2], argv[3], &gameRss);
-            floor = run(argv[2], argv[4], &floorRss);
+            game = run(argv[2], argv[3]);
+            floor = run(argv[2], argv[4]);
         } else {
-            floor = run(argv[2], argv[4], &floorRss);
-            game = run(argv[2], argv[3], &gameRss);
+            floor = run(argv[2], argv[4]);
+            game = run(argv[2], argv[3]);
         }
         ratios[i] = (double)game / (double)floor;
         gameTimes[i] = (double)game;
         floorTimes[i] = (double)floor;
     }
-    printf("%.4f %.0f %.0f %ld %ld\n", median(ratios, pairs),
-           median(gameTimes, pairs), median(floorTimes, pairs), gameRss,
-           floorRss);
+    printf("%.4f %.0f %.0f\n", median(ratios, pairs),
+           median(gameTimes, pairs), median(floorTimes, pairs));
     return 0;
 }

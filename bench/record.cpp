@@ -1,7 +1,7 @@
 // Plays one game from standard input on a console that records every
-// write it makes, as it would make them into a pipe, and saves them as a
-// trace for the floor: each write a 4-byte little-endian length, then its
-// bytes.  Usage: record TRACE < INPUT
+// write it makes, as it would make them into a pipe, and saves them for
+// the floor: TRACE holds their bytes one after the other, TRACE.h their
+// lengths as a C table.  Usage: record TRACE < INPUT
 #include "console_capture.h"
 #include "game.h"
 
@@ -24,18 +24,18 @@ int main(int argc, char** argv)
     playGame();
     capture.output();  // the last write, if anything was left
     std::FILE* trace = std::fopen(argv[1], "wb");
-    if (trace == nullptr) {
+    const std::string tableName = std::string(argv[1]) + ".h";
+    std::FILE* table = std::fopen(tableName.c_str(), "w");
+    if (trace == nullptr || table == nullptr) {
         std::perror(argv[1]);
         return 1;
     }
+    std::fputs("static const unsigned int floor_lengths[] = {\n", table);
     for (const std::string& write : capture.writes()) {
-        const auto n = static_cast<std::uint32_t>(write.size());
-        const unsigned char length[4] = {static_cast<unsigned char>(n),
-                                         static_cast<unsigned char>(n >> 8),
-                                         static_cast<unsigned char>(n >> 16),
-                                         static_cast<unsigned char>(n >> 24)};
-        std::fwrite(length, 1, sizeof length, trace);
         std::fwrite(write.data(), 1, write.size(), trace);
+        std::fprintf(table, "%zu,\n", write.size());
     }
-    return std::fclose(trace) == 0 ? 0 : 1;
+    std::fputs("};\n", table);
+    const bool closed = std::fclose(table) == 0;
+    return std::fclose(trace) == 0 && closed ? 0 : 1;
 }

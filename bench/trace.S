@@ -1,4 +1,4 @@
-/* The recorded writes, built into the floor as they stand.  TRACE is the
+/* The recorded bytes, built into the floor as they stand.  TRACE is the
  * trace file's path as a string, given on the command line. */
     .section .rodata
     .globl floor_trace

@@ -14,6 +14,11 @@ constexpr std::string_view kPausePrompt = "Press any key to continue . . .";
 constexpr std::string_view kMorePrompt = "-- More --";
 // Where nothing can be cleared, a form feed marks where one screen ends.
 constexpr std::string_view kFormFeed = "\f";
+// Text laid out for a window, a row end at most every other character,
+// written before anything else is.  Outside the console, so that a pipe,
+// which never lays out, never touches it.
+char laidOut[2 * Console::kSize];
+
 // The game's lines are written for a window of this many columns.
 constexpr std::int32_t kGameColumns = 80;
 
@@ -79,14 +84,8 @@ Console& Console::current()
     return *current_;
 }
 
-void Console::write(std::string_view text)
+void Console::writeInParts(std::string_view text)
 {
-    // Most texts fit in what is left of the buffer.
-    if (text.size() <= static_cast<std::size_t>(kSize - outputSize_)) {
-        std::memcpy(output_ + outputSize_, text.data(), text.size());
-        outputSize_ += static_cast<std::int32_t>(text.size());
-        return;
-    }
     while (!text.empty()) {
         if (outputSize_ == kSize) {
             flush();
@@ -113,10 +112,10 @@ void Console::flush()
     const std::int32_t size = outputSize_;
     outputSize_ = 0;
     if (size > 0 && writeError_ == 0 && !endedByPlayer_) {
-        const platform::WindowSize& window = this->window();
-        const bool sent = narrow(window.columns) || pages(window)
-                              ? sendLaidOut(size)
-                              : send(output_, size);
+        if (!windowKnown_) {
+            window();
+        }
+        const bool sent = asWritten_ ? send(output_, size) : sendLaidOut(size);
         if (!sent) {
             failedWrite(errno);
         }
@@ -129,19 +128,21 @@ void Console::flush()
 
 bool Console::send(const char* text, std::int32_t size)
 {
-    // The row the cursor is on, to show again after a stop.
-    std::int32_t row = size;
-    while (row > 0 && text[row - 1] != '\n') {
+    // Left where it is until the next write: at a wait it holds the row
+    // the cursor is on, to show again after a stop.
+    sent_ = text;
+    sentSize_ = size;
+    return device_.write(device_.context, text, size);
+}
+
+std::string_view Console::cursorRow() const
+{
+    std::int32_t row = sentSize_;
+    while (row > 0 && sent_[row - 1] != '\n') {
         --row;
     }
-    if (row > 0) {
-        rowSize_ = 0;
-    }
-    const std::int32_t keep =
-        size - row < kRowSize - rowSize_ ? size - row : kRowSize - rowSize_;
-    std::memcpy(row_ + rowSize_, text + row, static_cast<std::size_t>(keep));
-    rowSize_ += keep;
-    return device_.write(device_.context, text, size);
+    return std::string_view(sent_ + row,
+                            static_cast<std::size_t>(sentSize_ - row));
 }
 
 bool Console::pages(const platform::WindowSize& window)
@@ -171,8 +172,8 @@ bool Console::sendLaidOut(std::int32_t size)
         const layout::Window laidFor{window.columns,
                                      pages(window) ? window.rows : 0};
         const layout::Laid laid =
-            layout::lay(output_, size, from, laidFor, cursor_, laidOut_);
-        if (laid.written > 0 && !send(laidOut_, laid.written)) {
+            layout::lay(output_, size, from, laidFor, cursor_, laidOut);
+        if (laid.written > 0 && !send(laidOut, laid.written)) {
             return false;
         }
         if (!laid.full) {
@@ -272,6 +273,7 @@ const platform::WindowSize& Console::window()
     if (!windowKnown_) {
         window_ = device_.size(device_.context);
         windowKnown_ = true;
+        asWritten_ = !narrow(window_.columns) && !pages(window_);
     }
     return window_;
 }
@@ -345,9 +347,7 @@ void Console::screenBreak()
         device_.expectKey(device_.context);
         flush();
         if (writeError_ == 0) {
-            wait = waitForKey(
-                std::string_view(row_, static_cast<std::size_t>(rowSize_)),
-                false);
+            wait = waitForKey(cursorRow(), false);
         }
     }
     endLine();
@@ -376,9 +376,7 @@ bool Console::fill()
     // Back from a stop: the prompt again, as it stood.
     while (got < 0 && errno == EINTR) {
         windowKnown_ = false;
-        const std::string_view prompt(row_,
-                                      static_cast<std::size_t>(rowSize_));
-        if (!showAgain(prompt)) {
+        if (!showAgain(cursorRow())) {
             inputEnded_ = true;
             return false;
         }

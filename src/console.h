@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include <string_view>
 
@@ -17,13 +18,25 @@
 // (in main, or in a test) before the game prints or reads.
 class Console {
 public:
+    // What the input and the output each hold before they are handed on.
+    static constexpr std::int32_t kSize = 4096;
+
     Console();
     explicit Console(const ConsoleDevice& device);
     ~Console();
     Console(const Console&) = delete;
     Console& operator=(const Console&) = delete;
 
-    void write(std::string_view text);
+    void write(std::string_view text)
+    {
+        // Most texts fit in what is left of the buffer.
+        if (text.size() <= static_cast<std::size_t>(kSize - outputSize_)) {
+            std::memcpy(output_ + outputSize_, text.data(), text.size());
+            outputSize_ += static_cast<std::int32_t>(text.size());
+        } else {
+            writeInParts(text);
+        }
+    }
     // Hands what was written to the device, in one write.
     void flush();
     void endLine();
@@ -44,6 +57,7 @@ public:
     static Console& current();
 
 private:
+    void writeInParts(std::string_view text);
     void failedWrite(int error);
     bool fill();
     // Whether a window this size shows each screen a window at a time.
@@ -54,8 +68,10 @@ private:
     // pipe or a file pays nothing for it.
     [[gnu::noinline]] bool sendLaidOut(std::int32_t size);
     [[gnu::noinline]] bool more();
-    // Hands text to the device, noting the row the cursor is left on.
+    // Hands text to the device, noting where it stands.
     bool send(const char* text, std::int32_t size);
+    // The text of the cursor's row as last sent: a prompt, at a wait.
+    std::string_view cursorRow() const;
     // One key from the device at `prompt`, shown again after a stop; an
     // end of input or a failure is noted.  `own`: the console's prompt.
     platform::KeyWait waitForKey(std::string_view prompt, bool own);
@@ -75,7 +91,6 @@ private:
     ConsoleDevice device_;
     Console* previous_;
 
-    static constexpr std::int32_t kSize = 4096;
     char input_[kSize];
     std::int32_t inputAt_ = 0;
     std::int32_t inputEnd_ = 0;
@@ -89,18 +104,17 @@ private:
 
     char output_[kSize];
     std::int32_t outputSize_ = 0;
-    // A row end laid out at most every other character.
-    char laidOut_[2 * kSize];
     int writeError_ = 0;
     layout::Cursor cursor_;
-    // The text of the cursor's row as written: a prompt, at a wait.
-    static constexpr std::int32_t kRowSize = 256;
-    char row_[kRowSize];
-    std::int32_t rowSize_ = 0;
+    // What was last handed to the device, still in place at a wait.
+    const char* sent_ = output_;
+    std::int32_t sentSize_ = 0;
     // A paragraph left open ends with the next write.
     bool flowEndsAtFlush_ = false;
     platform::WindowSize window_{0, 0};
     bool windowKnown_ = false;
+    // The window takes the text as written: no row to break, no stop.
+    bool asWritten_ = true;
 };
 
 // Writes the text as it stands, trailing blanks included; no line end.

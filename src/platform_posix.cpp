@@ -67,6 +67,21 @@ template <typename Call> ssize_t onDescriptor(int fd, short events, Call call)
 bool writeAll(int fd, const char* data, std::int32_t size)
 {
     auto left = static_cast<std::size_t>(size);
+    // Almost every write goes whole at the first try.
+    const ssize_t first = write(fd, data, left);
+    if (first == static_cast<ssize_t>(left)) {
+        return true;
+    }
+    if (first > 0) {
+        data += first;
+        left -= static_cast<std::size_t>(first);
+    } else if (first == 0 ||
+               (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK)) {
+        if (first == 0) {
+            errno = EIO;
+        }
+        return false;
+    }
     while (left > 0) {
         const ssize_t done =
             onDescriptor(fd, POLLOUT, [&] { return write(fd, data, left); });

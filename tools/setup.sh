@@ -26,7 +26,7 @@ packages_for() {
   web-test) echo $(packages_for web) chromium firefox-esr webkit2gtk-driver \
     xvfb openbox orca speech-dispatcher at-spi2-core dbus xdotool procps ;;
   fuzz) echo cmake make clang libclang-rt-dev ;;
-  bench) echo cmake make g++ gcc valgrind strace ;;
+  bench) echo cmake make g++ gcc valgrind strace dpkg-dev ;;
   release) echo zip autopkgtest crossbuild-essential-arm64 qemu-user mmdebstrap gpg uidmap \
     $(packages_for check) $(packages_for windows) \
     $(packages_for web) ;;
