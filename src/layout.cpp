@@ -29,6 +29,38 @@ bool isAlphanumeric(char c)
            (c >= '0' && c <= '9');
 }
 
+// Where the word ending at `end` ends with the words of stops that come
+// along with it ("continue . . .").
+std::int32_t unitEnd(const char* text, std::int32_t size, std::int32_t end)
+{
+    while (true) {
+        std::int32_t next = end;
+        while (next < size && text[next] == ' ') {
+            ++next;
+        }
+        std::int32_t stop = next;
+        while (stop < size && !isBlankOrEnd(text[stop])) {
+            ++stop;
+        }
+        if (next == end || stop == next ||
+            !isStops(text + next, text + stop)) {
+            return end;
+        }
+        end = stop;
+    }
+}
+
+// A word of '=' alone: a banner's rule.
+bool isRule(const char* word, const char* end)
+{
+    for (; word < end; ++word) {
+        if (*word != '=') {
+            return false;
+        }
+    }
+    return true;
+}
+
 // One call of lay: the text, the window, the cursor and what is written.
 class Layer {
 public:
@@ -136,20 +168,7 @@ std::int32_t Layer::breakInside(std::int32_t at, std::int32_t end,
 bool Layer::startWord(std::int32_t at)
 {
     const std::int32_t word = wordEnd(at);
-    // Blanks then a word of stops come along with this word.
-    std::int32_t end = word;
-    while (true) {
-        std::int32_t next = end;
-        while (next < size_ && text_[next] == ' ') {
-            ++next;
-        }
-        const std::int32_t stop = wordEnd(next);
-        if (next == end || stop == next ||
-            !isStops(text_ + next, text_ + stop)) {
-            break;
-        }
-        end = stop;
-    }
+    const std::int32_t end = unitEnd(text_, size_, word);
     std::int32_t needed = end - at;
     // A prompt's last word keeps its blanks, and a column for the answer.
     std::int32_t blanks = end;
@@ -163,11 +182,7 @@ bool Layer::startWord(std::int32_t at)
     if (needed <= room) {
         return true;
     }
-    bool rule = true;
-    for (std::int32_t i = at; i < word && rule; ++i) {
-        rule = text_[i] == '=';
-    }
-    if (rule) {
+    if (isRule(text_ + at, text_ + word)) {
         // A rule is never wider than the row.
         if (cursor_.column > 0 && !endRow(at)) {
             return false;

@@ -1,9 +1,10 @@
-// POSIX keyboard, window, reads and writes.  This file is the one place
-// that touches the terminal's settings and the one place that writes
-// escape sequences.
+// POSIX keyboard, window, reads and writes.  With terminal_mode.cpp, the
+// only code that touches the terminal's settings or writes escape
+// sequences.
 #include "platform.h"
 
 #include "keys.h"
+#include "terminal_mode.h"
 #include "typeahead.h"
 
 #include <cerrno>
@@ -22,9 +23,9 @@ namespace {
 // Every escape sequence the game writes, and only ever to a terminal:
 // ESC [ H  moves the cursor to the top-left corner (CUP, no arguments);
 // ESC [ 2 J  erases the whole display (ED 2);
-// CR, then ESC [ K  erases the cursor's line from its start (EL).
+// CR, then ESC [ K erases the cursor's line (terminal_mode.h).
 constexpr std::string_view kClearScreen = "\x1b[H\x1b[2J";
-constexpr std::string_view kEraseLine = "\r\x1b[K";
+using posix::kEraseLine;
 
 // How long the bytes of one key (an arrow's ESC [ A) may straggle.
 constexpr int kKeyByteTimeoutMs = 100;
@@ -97,238 +98,6 @@ bool writeAll(int fd, const char* data, std::int32_t size)
     return true;
 }
 
-// The terminal's settings as found, the mode of a pause, and what the
-// signal handlers note: the only state the handlers touch, all of it safe
-// for them.  It lives in static storage, set up by no constructor.
-class TerminalMode {
-public:
-    // Takes the settings to hand back, once; false where there are none.
-    bool save();
-    bool echoes() const { return haveSaved_ && (saved_.c_lflag & ECHO) != 0; }
-    // Canonical mode and echo off, one byte at a time; nothing else is
-    // changed and no typed-ahead input is discarded.
-    bool enterKeyMode();
-    void leaveKeyMode();
-    bool inKeyMode() const { return pausing_ != 0; }
-    // Puts back the settings found.  Safe to call twice, and from a
-    // signal handler.
-    void restore();
-    // A pause still in progress takes up its mode again: after a stop and
-    // continue, or after a stop that could not stop.
-    void resumeKeyMode();
-
-    // A prompt of the console's own is on the cursor's row: a signal that
-    // ends the game erases it first.
-    void setOwnPrompt(bool own) { ownPrompt_ = own ? 1 : 0; }
-    void eraseOwnPrompt();
-
-    void noteResize() { resized_ = 1; }
-    bool takeResized() { return exchange(resized_); }
-    // The game was stopped and has been continued.
-    void noteContinue()
-    {
-        resized_ = 1;
-        continued_ = 1;
-    }
-    bool takeContinued() { return exchange(continued_); }
-
-private:
-    static bool exchange(volatile std::sig_atomic_t& flag)
-    {
-        const bool was = flag != 0;
-        flag = 0;
-        return was;
-    }
-    termios keyMode() const;
-
-    termios saved_{};
-    volatile std::sig_atomic_t haveSaved_ = 0;
-    volatile std::sig_atomic_t pausing_ = 0;
-    volatile std::sig_atomic_t ownPrompt_ = 0;
-    volatile std::sig_atomic_t resized_ = 1;
-    volatile std::sig_atomic_t continued_ = 0;
-};
-
-TerminalMode mode;
-
-bool TerminalMode::save()
-{
-    if (!haveSaved_ && tcgetattr(STDIN_FILENO, &saved_) == 0) {
-        haveSaved_ = 1;
-    }
-    return haveSaved_ != 0;
-}
-
-termios TerminalMode::keyMode() const
-{
-    termios keys = saved_;
-    keys.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
-    keys.c_cc[VMIN] = 1;
-    keys.c_cc[VTIME] = 0;
-    return keys;
-}
-
-bool TerminalMode::enterKeyMode()
-{
-    if (!save()) {
-        return false;
-    }
-    const termios keys = keyMode();
-    pausing_ = 1;
-    if (tcsetattr(STDIN_FILENO, TCSANOW, &keys) != 0) {
-        leaveKeyMode();
-        return false;
-    }
-    return true;
-}
-
-void TerminalMode::leaveKeyMode()
-{
-    pausing_ = 0;
-    restore();
-}
-
-void TerminalMode::resumeKeyMode()
-{
-    if (pausing_) {
-        const termios keys = keyMode();
-        tcsetattr(STDIN_FILENO, TCSANOW, &keys);
-    }
-}
-
-void TerminalMode::restore()
-{
-    if (haveSaved_) {
-        tcsetattr(STDIN_FILENO, TCSANOW, &saved_);
-    }
-}
-
-void TerminalMode::eraseOwnPrompt()
-{
-    if (ownPrompt_) {
-        ownPrompt_ = 0;
-        // write() is safe in a handler; a failure leaves the prompt.
-        if (write(STDOUT_FILENO, kEraseLine.data(), kEraseLine.size()) < 0) {
-            return;
-        }
-    }
-}
-
-// Every signal whose default action ends the game, and that can be
-// caught, hands the terminal back first.  A broken pipe and a file too
-// large are not among them: those writes fail and are reported.
-constexpr int kEndingSignals[] = {
-    SIGHUP,    SIGINT,  SIGQUIT, SIGILL,  SIGTRAP, SIGABRT,
-    SIGBUS,    SIGFPE,  SIGUSR1, SIGSEGV, SIGUSR2, SIGALRM,
-    SIGTERM,   SIGXCPU, SIGPROF, SIGSYS,  SIGPOLL, SIGVTALRM,
-#ifdef SIGSTKFLT
-    SIGSTKFLT,
-#endif
-#ifdef SIGPWR
-    SIGPWR,
-#endif
-};
-
-void restoreAtExit()
-{
-    mode.restore();
-}
-
-void setDefault(int signal)
-{
-    struct sigaction action {};
-    action.sa_handler = SIG_DFL;
-    sigemptyset(&action.sa_mask);
-    sigaction(signal, &action, nullptr);
-}
-
-void unblock(int signal)
-{
-    sigset_t set;
-    sigemptyset(&set);
-    sigaddset(&set, signal);
-    sigprocmask(SIG_UNBLOCK, &set, nullptr);
-}
-
-void install(int signal, void (*handler)(int))
-{
-    struct sigaction action {};
-    action.sa_handler = handler;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    sigaction(signal, &action, nullptr);
-}
-
-// The terminal first, then the signal does what it always does, so that
-// the exit status still names it.
-void onEndingSignal(int signal)
-{
-    mode.eraseOwnPrompt();
-    mode.restore();
-    setDefault(signal);
-    unblock(signal);
-    raise(signal);
-}
-
-// Ctrl-Z: hand the shell a normal terminal, then stop.  Where nothing can
-// stop the game (no shell with job control above it: the process group is
-// orphaned and the stop is discarded), it goes on at once, and a pause
-// must have its mode back.
-void onStop(int signal)
-{
-    const int savedErrno = errno;
-    mode.restore();
-    setDefault(signal);
-    unblock(signal);
-    raise(signal);
-    install(signal, onStop);
-    mode.resumeKeyMode();
-    errno = savedErrno;
-}
-
-// On `fg` (or any continue) a pause in progress takes up its mode again,
-// and the window, which may have been resized meanwhile, is asked again:
-// a stopped game is sent no resize.
-void onContinue(int)
-{
-    const int savedErrno = errno;
-    mode.noteContinue();
-    mode.resumeKeyMode();
-    errno = savedErrno;
-}
-
-void onResize(int)
-{
-    mode.noteResize();
-}
-
-// Only a signal left at its default is taken over: one ignored when the
-// game started (nohup, a background job) stays ignored, and one that a
-// tool has a handler for (a sanitizer's) keeps it.
-void installOverDefault(int signal, void (*handler)(int))
-{
-    struct sigaction old {};
-    if (sigaction(signal, nullptr, &old) == 0 && old.sa_handler == SIG_DFL &&
-        (old.sa_flags & SA_SIGINFO) == 0) {
-        install(signal, handler);
-    }
-}
-
-// Once the terminal's settings are saved: the handlers that hand them
-// back before a signal ends or stops the game, and at exit.
-void installTerminalHandlers()
-{
-    std::atexit(restoreAtExit);
-    for (int signal : kEndingSignals) {
-        installOverDefault(signal, onEndingSignal);
-    }
-    for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) {
-        installOverDefault(signal, onEndingSignal);
-    }
-    installOverDefault(SIGTSTP, onStop);
-    install(SIGCONT, onContinue);
-}
-
 // What standard input and output are, asked once, at the first need.
 struct Found {
     bool inputIsTerminal;
@@ -353,11 +122,11 @@ const Found& found()
     what.canClear = what.outputIsTerminal && type != nullptr &&
                     *type != '\0' && std::strcmp(type, "dumb") != 0;
     if (what.outputIsTerminal) {
-        installOverDefault(SIGWINCH, onResize);
+        posix::installResizeHandler();
     }
     // Settings saved and handlers in place before the first prompt shows.
-    if (what.inputIsTerminal && mode.save()) {
-        installTerminalHandlers();
+    if (what.inputIsTerminal && posix::terminalMode().save()) {
+        posix::installTerminalHandlers();
     }
     return what;
 }
@@ -368,7 +137,7 @@ platform::WindowSize windowSize()
     if (!found().outputIsTerminal) {
         return platform::WindowSize{0, 0};
     }
-    if (mode.takeResized()) {
+    if (posix::terminalMode().takeResized()) {
         winsize window{};
         size = platform::WindowSize{0, 0};
         if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &window) == 0) {
@@ -443,7 +212,7 @@ int Keyboard::awaitInput(int timeoutMs)
         if (errno != EINTR) {
             return kInputFailed;
         }
-        if (mode.takeContinued()) {
+        if (posix::terminalMode().takeContinued()) {
             return kContinued;
         }
     }
@@ -482,9 +251,9 @@ int Keyboard::nextKeyByte(int timeoutMs, bool& echoed)
 
 void Keyboard::expectKey()
 {
-    if (found().inputIsTerminal && !mode.inKeyMode()) {
+    if (found().inputIsTerminal && !posix::terminalMode().inKeyMode()) {
         takeTyped(true);
-        mode.enterKeyMode();
+        posix::terminalMode().enterKeyMode();
     }
 }
 
@@ -494,11 +263,11 @@ platform::KeyWait Keyboard::waitForKey(bool ownPrompt)
         return platform::KeyWait::CannotWait;
     }
     expectKey();
-    if (!mode.inKeyMode()) {
+    if (!posix::terminalMode().inKeyMode()) {
         return platform::KeyWait::CannotWait;
     }
-    mode.takeContinued();
-    mode.setOwnPrompt(ownPrompt && found().canClear);
+    posix::terminalMode().takeContinued();
+    posix::terminalMode().setOwnPrompt(ownPrompt && found().canClear);
     unsigned char bytes[keys::kLongestKey];
     bool echoed[keys::kLongestKey];
     std::int32_t count = 0;
@@ -517,7 +286,7 @@ platform::KeyWait Keyboard::waitForKey(bool ownPrompt)
             key = keys::decode(bytes, count, true);
         } else if (byte == kContinued) {
             // Still in key mode: the console shows its prompt again.
-            mode.setOwnPrompt(false);
+            posix::terminalMode().setOwnPrompt(false);
             return platform::KeyWait::Continued;
         } else if (byte == kInputEnded) {
             key = keys::Key{keys::Kind::InputEnded, 0};
@@ -526,14 +295,14 @@ platform::KeyWait Keyboard::waitForKey(bool ownPrompt)
             break;
         }
     }
-    mode.setOwnPrompt(false);
+    posix::terminalMode().setOwnPrompt(false);
     ahead_.giveBack(bytes + key.length, echoed + key.length,
                     count - key.length);
     // What was typed with echo off goes with the type-ahead, unechoed.
     if (failure == 0) {
         takeTyped(false);
     }
-    mode.leaveKeyMode();
+    posix::terminalMode().leaveKeyMode();
     if (failure != 0) {
         errno = failure;
         return platform::KeyWait::Failed;
@@ -555,7 +324,7 @@ std::int32_t Keyboard::readLine(char* buffer, std::int32_t size)
 {
     if (ahead_.empty() && !ahead_.ended()) {
         // A terminal reading lines hands over one line at a time.
-        mode.takeContinued();
+        posix::terminalMode().takeContinued();
         const int ready = awaitInput(-1);
         if (ready == kContinued) {
             errno = EINTR;
@@ -578,7 +347,8 @@ std::int32_t Keyboard::readLine(char* buffer, std::int32_t size)
     }
     // What the terminal did not echo shows as it would have, so that the
     // answer stands after its prompt.
-    if (line.echoSize > 0 && mode.echoes() && found().outputIsTerminal) {
+    if (line.echoSize > 0 && posix::terminalMode().echoes() &&
+        found().outputIsTerminal) {
         writeAll(STDOUT_FILENO, echo, line.echoSize);
     }
     return line.size;
