@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # The page on a stock Debian 12: in a chroot with Debian's packages only
 # (its Node.js 18 and npm, no Node from elsewhere), tools/setup.sh sets up
-# what the page's build and its tests without a browser need, and both
-# pass.  Needs root and mmdebstrap.  Usage: tools/debian12-web-check.sh
+# what the page's build and its tests without a browser need, both pass,
+# and the site built there is the host's, byte for byte (the icons in the
+# site and the Windows program are pinned by the node tests there too).
+# Needs root and mmdebstrap.  Usage: tools/debian12-web-check.sh
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 root=$(bash "$top/tools/chroot.sh" bookworm amd64 ca-certificates)
@@ -24,4 +26,18 @@ bash "$top/tools/in-chroot.sh" "$root" /usr/bin/env \
     { tail -n 40 /check/log; exit 1; }
   tail -n 8 /check/log | sed -n "s/^# \(pass\|fail\) /debian12-web-check: \1 /p"
 '
+# The same commit built here, with this machine's Node.js.
+mkdir "$work/host"
+git -C "$top" archive --format=tar HEAD | tar -C "$work/host" -xf -
+make -C "$work/host" --no-print-directory web >"$work/host.log" 2>&1 ||
+  { tail -n 40 "$work/host.log"; exit 1; }
+if ! diff -r "$work/host/build-web/site" "$work/eskerwyn/build-web/site" \
+    >"$work/diff"; then
+  echo "debian12-web-check: the site built with $(node --version) differs" \
+    "from Debian 12's:" >&2
+  head -n 20 "$work/diff" >&2
+  exit 1
+fi
+echo "debian12-web-check: $(find "$work/host/build-web/site" -type f | wc -l)" \
+  "files of the site the same as built with $(node --version)"
 echo "debian12-web-check: the page builds and its node tests pass on Debian 12"

@@ -3,7 +3,8 @@
 // icon.  One drawing gives the SVG and the PNGs, so they cannot differ.
 import fs from 'node:fs';
 import { fileURLToPath } from 'node:url';
-import zlib from 'node:zlib';
+
+import { zlibStream } from './deflate.mjs';
 
 const FIELD = [0x10, 0x18, 0x2a];
 const GOLD = [0xe8, 0xb8, 0x4a];
@@ -109,7 +110,7 @@ export function iconPng(size, { truecolour = false } = {}) {
     Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]),
     chunk('IHDR', header),
     ...(truecolour ? [] : [chunk('PLTE', palette)]),
-    chunk('IDAT', zlib.deflateSync(rows, { level: 9 })),
+    chunk('IDAT', zlibStream(rows)),
     chunk('IEND', Buffer.alloc(0)),
   ]);
 }
