@@ -31,7 +31,7 @@ build: configure
 check:
 	@$(SETUP) check
 	$(MAKE) --no-print-directory build
-	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
+	@bash tools/ctest.sh $(BUILD_DIR) $(JOBS)
 
 # Every test: the suite, the Windows build under wine, the page in
 # Chromium and Firefox, then a line for each.  Everything is set up once,

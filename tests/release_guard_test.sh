@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # The release stops before any work on what would make a wrong one: each
 # case one line on standard error, exit status 1, and DIST_DIR left as it
-# was.  Run on a clone of the source tree's last commit; skipped (77)
-# outside a git checkout.  Usage: release_guard_test.sh SOURCE_DIR
+# was.  Run on a clone of the source tree's last commit, so only in a git
+# checkout.  Usage: release_guard_test.sh SOURCE_DIR
 set -uo pipefail
 top=$1
-git -C "$top" rev-parse --git-dir >/dev/null 2>&1 || exit 77
+git -C "$top" rev-parse --git-dir >/dev/null 2>&1 ||
+  { echo "release_guard_test: $top is no git checkout" >&2; exit 1; }
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 failed=0

@@ -92,9 +92,8 @@ std::vector<std::string> traceCalls(const std::string& input,
 
 TEST(Resources, OneWritePerFlushNotPerCharacter)
 {
-    if (access(kStrace, X_OK) != 0) {
-        GTEST_SKIP() << "strace is not installed";
-    }
+    // The suite's set-up installs strace: without it these fail.
+    ASSERT_EQ(access(kStrace, X_OK), 0) << kStrace << " is not installed";
     const std::string input =
         readFile(dataPath("transcripts/full_game_prisoner_freed.in"));
     const std::string output =
@@ -119,9 +118,8 @@ TEST(Resources, OneWritePerFlushNotPerCharacter)
 
 TEST(Resources, AsksOnceWhetherItsStreamsAreTerminals)
 {
-    if (access(kStrace, X_OK) != 0) {
-        GTEST_SKIP() << "strace is not installed";
-    }
+    // The suite's set-up installs strace: without it these fail.
+    ASSERT_EQ(access(kStrace, X_OK), 0) << kStrace << " is not installed";
     const std::string input =
         readFile(dataPath("transcripts/full_game_prisoner_freed.in"));
     std::size_t asks = 0;
@@ -134,9 +132,8 @@ TEST(Resources, AsksOnceWhetherItsStreamsAreTerminals)
 
 TEST(Resources, NoChildProcessIsEverStarted)
 {
-    if (access(kStrace, X_OK) != 0) {
-        GTEST_SKIP() << "strace is not installed";
-    }
+    // The suite's set-up installs strace: without it these fail.
+    ASSERT_EQ(access(kStrace, X_OK), 0) << kStrace << " is not installed";
     const std::string input =
         readFile(dataPath("transcripts/full_game_prisoner_freed.in"));
     std::size_t execs = 0;

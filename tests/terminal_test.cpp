@@ -111,8 +111,6 @@ struct EndingSignal {
     int expected;
 };
 
-// The sanitizers own the signals of a memory fault: they report it, and
-// the terminal is theirs to leave.
 #if defined(__SANITIZE_ADDRESS__)
 constexpr bool kSanitized = true;
 #elif defined(__has_feature)
@@ -130,11 +128,6 @@ class EndingSignalAt : public testing::TestWithParam<EndingSignal> {};
 TEST_P(EndingSignalAt, APauseOrAMenuEndsTheGameByItAndRestoresTheTerminal)
 {
     const EndingSignal& c = GetParam();
-    const bool fault =
-        c.sent == SIGSEGV || c.sent == SIGBUS || c.sent == SIGFPE;
-    if (kSanitized && fault) {
-        GTEST_SKIP() << "the sanitizers handle this signal";
-    }
     for (bool atMenu : {false, true}) {
         PtySession game;
         reachMenuOrPause(game, atMenu);
@@ -149,9 +142,11 @@ TEST_P(EndingSignalAt, APauseOrAMenuEndsTheGameByItAndRestoresTheTerminal)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Signals, EndingSignalAt,
-    testing::Values(
+// The sanitizers own the signals of a memory fault: they report it, and
+// the terminal is theirs to leave, so those cases are not made there.
+std::vector<EndingSignal> endingSignals()
+{
+    const EndingSignal all[] = {
         EndingSignal{"CtrlC", "\x03", 0, SIGINT},
         EndingSignal{"CtrlBackslash", "\x1c", 0, SIGQUIT},
         EndingSignal{"Term", nullptr, SIGTERM, SIGTERM},
@@ -173,7 +168,21 @@ INSTANTIATE_TEST_SUITE_P(
         EndingSignal{"StackFault", nullptr, SIGSTKFLT, SIGSTKFLT},
         EndingSignal{"PowerFailure", nullptr, SIGPWR, SIGPWR},
         EndingSignal{"FirstRealTime", nullptr, SIGRTMIN, SIGRTMIN},
-        EndingSignal{"LastRealTime", nullptr, SIGRTMAX, SIGRTMAX}),
+        EndingSignal{"LastRealTime", nullptr, SIGRTMAX, SIGRTMAX}
+    };
+    std::vector<EndingSignal> cases;
+    for (const EndingSignal& c : all) {
+        const bool fault =
+            c.sent == SIGSEGV || c.sent == SIGBUS || c.sent == SIGFPE;
+        if (!kSanitized || !fault) {
+            cases.push_back(c);
+        }
+    }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, EndingSignalAt,
+                         testing::ValuesIn(endingSignals()),
     CaseName());
 
 struct Key {

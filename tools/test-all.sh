@@ -28,12 +28,25 @@ summary() {  # NAME LABEL LINE
 }
 echo
 echo "== make test, by suite"
-summary suite "C++ suite" "$(sed -n \
-  's/^[0-9]*% tests passed, \([0-9]*\) tests failed out of \([0-9]*\)$/\2 \1/p' \
-  "$logs/suite" | tail -n 1 | awk '{ print $1 - $2 " passed, " $2 " failed" }')"
+summary suite "C++ suite" "$(sed -n 's/^ctest: //p' "$logs/suite" | tail -n 1)"
 summary windows "Windows transcripts" \
   "$(sed -n 's/^windows transcripts: //p' "$logs/windows" | tail -n 1)"
-pass=$(sed -n 's/^# pass //p' "$logs/page" | tail -n 1)
-fail=$(sed -n 's/^# fail //p' "$logs/page" | tail -n 1)
-summary page "page tests" "${pass:+$pass passed, $fail failed}"
+# node's runner: a cancelled test (its hook failed, its time ran out) is
+# a failed one.
+count() {  # WHAT
+  sed -n "s/^# $1 //p" "$logs/page" | tail -n 1
+}
+pass=$(count pass)
+fail=$(count fail)
+cancelled=$(count cancelled)
+fail=$((${fail:-0} + ${cancelled:-0}))
+skipped=$(count skipped)
+summary page "page tests" "${pass:+$pass passed, $fail failed, ${skipped:-0} skipped}"
+if [ "${fail:-0}" -gt 0 ]; then
+  failed=1
+fi
+if [ "${skipped:-0}" -gt 0 ] && [ -n "${ESKERWYN_NO_SKIPS:-}" ]; then
+  echo "page tests: $skipped skipped, which fails here" >&2
+  failed=1
+fi
 exit "$failed"

@@ -64,16 +64,15 @@ inEachBrowser('audits', (run) => {
       assert.deepEqual(await axeViolations(page), [], 'at the end');
     });
 
+  // Chromium is asked through its protocol, Firefox by a preference of
+  // its own browser; WebKitGTK's driver has no way to ask.
   run.test('a light theme where the system asks for one, axe-core clean',
-    async (context, t) => {
+    async (context) => {
       const page = await context.newPage();
       await page.setViewport({ width: 1000, height: 1100 });
-      try {
+      if (run.name === 'chromium') {
         await page.emulateMediaFeatures(
           [{ name: 'prefers-color-scheme', value: 'light' }]);
-      } catch (error) {
-        t.skip(`this browser's driver cannot ask for a light scheme: ${error.message}`);
-        return;
       }
       await page.goto(run.url);
       await nextWait(page, 0, 20000);
@@ -93,6 +92,11 @@ inEachBrowser('audits', (run) => {
       await ctrlD(page);
       at = await nextWait(page, at.waits);
       assert.deepEqual(await axeViolations(page), [], 'at the end');
+    }, {
+      engines: ['chromium', 'firefox'],
+      ownBrowser: {
+        firefoxPrefs: { 'layout.css.prefers-color-scheme.content-override': 1 },
+      },
     });
 
   run.test('the page keeps to its basics: CSP, description, no inline code',

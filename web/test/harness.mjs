@@ -39,7 +39,9 @@ export const BROWSERS =
   (process.env.ESKERWYN_BROWSERS || 'chromium,firefox,webkit')
     .split(',').filter(Boolean);
 
-export async function launch(name) {
+// `firefoxPrefs`: more of Firefox's preferences, for a test that needs
+// what its driver cannot ask for.
+export async function launch(name, { firefoxPrefs = {} } = {}) {
   const userDataDir = fs.mkdtempSync(path.join(os.tmpdir(), 'eskerwyn-'));
   const asRoot = process.getuid?.() === 0;
   // The browsers' caches and downloads go in the profile, not in HOME.
@@ -77,6 +79,7 @@ export async function launch(name) {
         'browser.safebrowsing.malware.enabled': false,
         'browser.safebrowsing.phishing.enabled': false,
         'network.connectivity-service.enabled': false,
+        ...firefoxPrefs,
       },
     });
   }
@@ -188,16 +191,17 @@ export function inEachBrowser(title, define) {
         server?.close();
       });
       // `engines`: the browsers a test can run in at all, where it needs
-      // what only puppeteer's own protocols reach.
+      // what only some drivers reach; elsewhere it is not defined, rather
+      // than skipped.  `ownBrowser` may give the browser's options.
       run.test = (testTitle, body,
         { ownBrowser = false, engines = null } = {}) => {
+        if (engines && !engines.includes(name)) {
+          return;
+        }
         it(testTitle, async (t) => {
-          if (engines && !engines.includes(name)) {
-            t.skip(`not reachable over ${name}'s WebDriver`);
-            return;
-          }
           if (ownBrowser) {
-            const own = await launch(name);
+            const own = await launch(name,
+              ownBrowser === true ? {} : ownBrowser);
             try {
               await body(own.browser.defaultBrowserContext(), t);
             } finally {

@@ -56,6 +56,21 @@ function otherOrca() {
   }
 }
 
+// Orca will not start beside another of the same user's, and the test
+// must not stop a player's own: it waits its turn, for a while, and fails
+// if none comes, rather than passing without a screen reader.
+async function ownTurn(limitMs = 180000) {
+  const until = Date.now() + limitMs;
+  while (otherOrca()) {
+    if (Date.now() > until) {
+      throw new Error('another Orca of this user\'s has been running for ' +
+        `${limitMs / 1000} s; the test needs its own (pgrep -u ` +
+        `${process.getuid()} -x orca)`);
+    }
+    await new Promise((resolve) => setTimeout(resolve, 1000));
+  }
+}
+
 // What Orca has said, phrase by phrase, read from its log as it grows.
 class Speech {
   constructor(file) {
@@ -227,12 +242,8 @@ for (const name of BROWSERS.filter((b) => b !== 'webkit')) {
     let desktop;
     let started;
     let server;
-    const skip = otherOrca() &&
-      'another Orca of this user\'s is running; the test needs its own';
     before(async () => {
-      if (skip) {
-        return;
-      }
+      await ownTurn();
       home = fs.mkdtempSync(path.join(os.tmpdir(), 'eskerwyn-orca-'));
       desktop = await startReader(home);
       let url;
@@ -252,7 +263,7 @@ for (const name of BROWSERS.filter((b) => b !== 'webkit')) {
     });
 
     it('says each new text once, nothing of the screen before, the question coming back, and the end',
-      { skip }, async () => {
+      async () => {
         const { speech, env } = desktop;
         const [page] = await started.browser.pages();
         let at = await nextWait(page, 0, 30000);
