@@ -41,19 +41,26 @@ mkdir -p "$scratch/second/deeper/path"
 build "$scratch/second/deeper/path" 077 Pacific/Kiritimati POSIX \
   eskerwyn-second-build
 
-# The .buildinfo and .changes record each build (its date, its tools)
-# and are not compared, nor their lines in SHA256SUMS; what they list is,
-# below.
-records='\.buildinfo$|\.changes$'
-sums() {  # DIST
-  (cd "$1" && sha256sum -- $(ls | grep -v -E "$records|^SHA256SUMS$") &&
-    grep -v -E "$records" SHA256SUMS)
-}
-sums "$scratch/first/dist" >"$scratch/first.sums"
-sums "$scratch/second/deeper/path/dist" >"$scratch/second.sums"
-if ! cmp -s "$scratch/first.sums" "$scratch/second.sums"; then
+# The release's sums file is the same in both builds, and holds each
+# file's sum; the build records (.buildinfo, .changes) record each build's
+# date and tools, and only what they list is compared, below.
+for build in first second/deeper/path; do
+  (cd "$scratch/$build/dist" && sha256sum --check --quiet SHA256SUMS &&
+    sha256sum --check --quiet SHA256SUMS.records) ||
+    { echo "release-check: the sums of $build do not hold"; exit 1; }
+done
+listed=$(sed 's/^[0-9a-f]*  //' "$scratch/first/dist/SHA256SUMS" | sort)
+unlisted=$(cd "$scratch/first/dist" && ls | grep -v -E \
+  '\.buildinfo$|\.changes$|^SHA256SUMS' | sort | comm -23 - <(echo "$listed"))
+if [ -n "$unlisted" ]; then
+  echo "release-check: SHA256SUMS does not list" $unlisted
+  exit 1
+fi
+if ! cmp -s "$scratch/first/dist/SHA256SUMS" \
+    "$scratch/second/deeper/path/dist/SHA256SUMS"; then
   echo "release-check: the two builds differ:"
-  diff "$scratch/first.sums" "$scratch/second.sums" || true
+  diff "$scratch/first/dist/SHA256SUMS" \
+    "$scratch/second/deeper/path/dist/SHA256SUMS" || true
   if command -v diffoscope >/dev/null; then
     for file in "$scratch"/first/dist/*; do
       other=$scratch/second/deeper/path/dist/$(basename "$file")
@@ -74,4 +81,5 @@ cp "$scratch"/first/dist/* "$dist/"
 bash "$top/tools/sign-sums.sh" "$dist"
 # Debian's own rebuild of the .deb, as a normal user without network.
 bash "$top/tools/rebuild-check.sh" "$dist"
-echo "release-check: $(wc -l <"$scratch/first.sums") files, the same in both builds"
+echo "release-check: SHA256SUMS the same in both builds, its" \
+  "$(wc -l <"$dist/SHA256SUMS") files each the same"

@@ -2,7 +2,8 @@
 # Fills dist/ with every download of one version, the same bit for bit
 # wherever and whenever it is built: the source tarball made from the
 # last commit, and everything else made from that tarball alone (the
-# .deb, the Windows, Linux and web archives), then SHA256SUMS.
+# .deb, the Windows, Linux and web archives), then SHA256SUMS and the
+# build records' SHA256SUMS.records.
 # Usage: tools/release.sh [DIST_DIR]
 set -euo pipefail
 umask 022
@@ -119,6 +120,7 @@ x86_64-w64-mingw32-objdump -p "$win/eskerwyn.exe" | grep -q 'Entry: ID: 0x00000e
   { echo "release: the .exe carries no icon" >&2; exit 1; }
 player_readme windows | crlf >"$win/README.txt"
 crlf "$src/LICENSE" >"$win/LICENSE.txt"
+crlf "$src/NEWS" >"$win/NEWS.txt"
 crlf "$src/doc/notices/windows.txt" >"$win/NOTICE.txt"
 crlf /usr/share/common-licenses/GPL-3 >"$win/GPL-3.txt"
 crlf "$src/doc/notices/GCC-RUNTIME-LIBRARY-EXCEPTION" \
@@ -184,7 +186,7 @@ for machine in x86_64 aarch64; do
     echo "release: the $machine program asks for a shared C library" >&2
     exit 1
   fi
-  cp "$src/LICENSE" "$linux/"
+  cp "$src/LICENSE" "$src/NEWS" "$linux/"
   player_readme "linux-$machine" >"$linux/README"
   sed "s/@GLIBC@/${glibc#* }/g; s/@GLIBC_PACKAGE@/${glibc% *}/g;
     s/@VERSION@/$version/g" \
@@ -205,10 +207,16 @@ site=$scratch/$name-web
 mv "$scratch/web/site" "$site"
 player_readme web >"$site/README.txt"
 cp "$src/LICENSE" "$site/LICENSE.txt"
+cp "$src/NEWS" "$site/NEWS.txt"
 cp "$src/doc/notices/web.txt" "$site/NOTICE.txt"
 pack_zip "$site" "$dist/$name-web.zip"
 
-(cd "$dist" && sha256sum -- * >SHA256SUMS)
+# The release's files in one sums file that any rebuild gives again; the
+# build records (.buildinfo, .changes: this build's date and tools) in
+# one of their own.
+(cd "$dist" &&
+  sha256sum -- $(ls | grep -v -E '\.buildinfo$|\.changes$') >SHA256SUMS &&
+  sha256sum -- *.buildinfo *.changes >SHA256SUMS.records)
 bash "$top/tools/sign-sums.sh" "$dist"
 find "$out" -mindepth 1 -delete
 mv "$dist"/* "$out/"

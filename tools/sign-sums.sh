@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Signs DIST_DIR/SHA256SUMS with the OpenPGP key that ESKERWYN_SIGNING_KEY
-# names (a detached, ASCII-armoured SHA256SUMS.asc), or says that the
-# release is unsigned when it names none.  --check only checks that the
+# Signs DIST_DIR/SHA256SUMS and SHA256SUMS.records with the OpenPGP key
+# that ESKERWYN_SIGNING_KEY names (detached, ASCII-armoured: each a .asc
+# beside it), or says that the release is unsigned when it names none.  --check only checks that the
 # key is there to sign with, before any work is done.
 # Usage: tools/sign-sums.sh [--check] DIST_DIR
 set -euo pipefail
@@ -21,7 +21,9 @@ if ! gpg --batch --list-secret-keys -- "$key" >/dev/null 2>&1; then
   exit 1
 fi
 $check && exit 0
-rm -f "$dist/SHA256SUMS.asc"
-gpg --batch --yes --quiet --armor --detach-sign --local-user "$key" \
-  --output "$dist/SHA256SUMS.asc" "$dist/SHA256SUMS"
-echo "release: SHA256SUMS signed with $key (SHA256SUMS.asc)"
+for sums in SHA256SUMS SHA256SUMS.records; do
+  rm -f "$dist/$sums.asc"
+  gpg --batch --yes --quiet --armor --detach-sign --local-user "$key" \
+    --output "$dist/$sums.asc" "$dist/$sums"
+  echo "release: $sums signed with $key ($sums.asc)"
+done
