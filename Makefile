@@ -17,6 +17,7 @@ configure:
 # The game alone, built quietly: its output shows only when it fails, so
 # that the title screen is the first thing a player sees.
 play:
+	@$(SETUP) play
 	@log=$$(mktemp) && trap 'rm -f "$$log"' EXIT && \
 	  echo "Building the game in $(BUILD_DIR)/ ..." && \
 	  { cmake -S . -B $(BUILD_DIR) $(CMAKE_FLAGS) >"$$log" 2>&1 && \

@@ -4,6 +4,7 @@
 # them in one line and stops), and for the page its npm packages from the
 # lockfile.  On a machine that has them all it installs nothing and asks
 # no network.  Usage: tools/setup.sh KIND...
+#   play     building the game to play it
 #   check    the suite of one build (the package test included)
 #   windows  the Windows build and its transcripts under wine
 #   web      the browser build
@@ -18,6 +19,7 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 
 packages_for() {
   case $1 in
+  play) echo cmake make g++ ;;
   check) echo cmake make g++ libgtest-dev strace build-essential dpkg-dev \
     debhelper file man-db groff-base lintian desktop-file-utils appstream ;;
   windows) echo cmake make g++-mingw-w64-x86-64 wine64 nodejs ;;
@@ -38,7 +40,7 @@ packages_for() {
 
 for kind in "$@"; do
   case $kind in
-  check | windows | web | web-node | web-test | fuzz | bench | release | all) ;;
+  play | check | windows | web | web-node | web-test | fuzz | bench | release | all) ;;
   *) echo "setup: unknown kind '$kind'" >&2; exit 2 ;;
   esac
 done
@@ -71,8 +73,13 @@ if [ ${#missing[@]} -gt 0 ]; then
   # than fail at once.
   apt=(apt-get -o DPkg::Lock::Timeout=600 -o Acquire::Retries=3)
   echo "setup: ${#missing[@]} missing: ${missing[*]}"
+  # Each step that fails says which it was, and where to look.
+  failed() {  # STEP
+    echo "setup: $1 failed; see \"When something fails\" in README.md" >&2
+    exit 1
+  }
   echo "setup: reading the package lists (apt-get update)"
-  "${apt[@]}" update -qq
+  "${apt[@]}" update -qq || failed "reading the package lists (apt-get update)"
   # What comes with them, and how much: one line before the long wait.
   summary=$("${apt[@]}" install -s -y --no-install-recommends \
     "${missing[@]}" | grep -c '^Inst ' || true)
@@ -87,7 +94,8 @@ if [ ${#missing[@]} -gt 0 ]; then
         print "setup: unpacked " unpacked " of " total; fflush() }
       /^Setting up / && ++done % 50 == 0 {
         print "setup: set up " done " of " total; fflush() }
-      END { print "setup: " done + 0 " packages set up" }'
+      END { print "setup: " done + 0 " packages set up" }' ||
+    failed "installing the packages (apt-get install)"
 fi
 
 # The C libraries the release links into its static programs: up to date
@@ -118,6 +126,10 @@ if $wants_web; then
     cache=$(mktemp -d)
     trap 'rm -rf "$cache"' EXIT
     (cd "$top/web" && npm ci --no-audit --no-fund --loglevel=error \
-      --cache "$cache")
+      --cache "$cache") || {
+      echo "setup: installing the page's npm packages (npm ci in web/)" \
+        "failed; see \"When something fails\" in README.md" >&2
+      exit 1
+    }
   fi
 fi
