@@ -182,14 +182,23 @@ export function inEachBrowser(title, define) {
       const run = { name };
       let close;
       let server;
-      before(async () => {
-        ({ browser: run.browser, close } = await launch(name));
-        ({ server, url: run.url } = await startServer());
-      });
-      after(async () => {
+      const stop = async () => {
         await close?.();
+        close = null;
         server?.close();
+        server = null;
+      };
+      // Node 18 runs no after hook once a before hook has failed.
+      before(async () => {
+        try {
+          ({ browser: run.browser, close } = await launch(name));
+          ({ server, url: run.url } = await startServer());
+        } catch (error) {
+          await stop();
+          throw error;
+        }
       });
+      after(stop);
       // `engines`: the browsers a test can run in at all, where it needs
       // what only some drivers reach; elsewhere it is not defined, rather
       // than skipped.  `ownBrowser` may give the browser's options.

@@ -242,25 +242,38 @@ for (const name of BROWSERS.filter((b) => b !== 'webkit')) {
     let desktop;
     let started;
     let server;
-    before(async () => {
-      await ownTurn();
-      home = fs.mkdtempSync(path.join(os.tmpdir(), 'eskerwyn-orca-'));
-      desktop = await startReader(home);
-      let url;
-      ({ server, url } = await startServer());
-      started = await startBrowser(name, desktop.env, home, url);
-    });
-    after(async () => {
+    // Everything started, stopped in reverse order; twice does no harm.
+    const stop = async () => {
       if (started) {
         await started.browser.close().catch(() => {});
         await ended(started.child);
+        started = null;
       }
       await desktop?.stop();
+      desktop = null;
       server?.close();
+      server = null;
       if (home) {
         fs.rmSync(home, { recursive: true, force: true, maxRetries: 10 });
+        home = null;
+      }
+    };
+    // Node 18 runs no after hook once a before hook has failed: a set-up
+    // that fails stops what it started itself.
+    before(async () => {
+      try {
+        await ownTurn();
+        home = fs.mkdtempSync(path.join(os.tmpdir(), 'eskerwyn-orca-'));
+        desktop = await startReader(home);
+        let url;
+        ({ server, url } = await startServer());
+        started = await startBrowser(name, desktop.env, home, url);
+      } catch (error) {
+        await stop();
+        throw error;
       }
     });
+    after(stop);
 
     it('says each new text once, nothing of the screen before, the question coming back, and the end',
       async () => {
