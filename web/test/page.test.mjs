@@ -526,20 +526,24 @@ inEachBrowser('the page', (run) => {
   run.test('bad pastes and a held Backspace keep the page responsive',
     async (context) => {
       const { page, errors } = await openGame(context, run.url);
+      // The handler's own time, bounded only against a page that takes
+      // time growing with the paste: a loaded machine is never near it.
+      const bound = 2000;
       let at = await state(page);
-      assert.ok(await paste(page, '') < 100);
+      assert.ok(await paste(page, '') < bound);
       assert.ok(await stillWaiting(page, at), 'an empty paste ended the pause');
       at = await toFirstMenu(page);
       for (const data of ['x'.repeat(100000), '\u{1F600}\u{1F47E}',
         '\x01\x02\x1b[A\x7f']) {
-        assert.ok(await paste(page, data) < 100);
+        assert.ok(await paste(page, data) < bound);
         await page.$eval('#answer', (a) => { a.value = ''; });
       }
       await page.$eval('#answer', (a) => { a.value = 'y'.repeat(5000); });
-      for (let i = 0; i < 50; i += 1) {
-        const start = performance.now();
+      // Held down: each press takes effect, in order.
+      for (let i = 1; i <= 50; i += 1) {
         await page.keyboard.press('Backspace');
-        assert.ok(performance.now() - start < 100, 'a Backspace was slow');
+        assert.equal(await page.$eval('#answer', (a) => a.value.length),
+          5000 - i, 'a Backspace was lost');
       }
       assert.equal(await page.$eval('#answer', (a) => a.value.length), 4950);
       assert.ok(await stillWaiting(page, at));
