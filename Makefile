@@ -35,7 +35,7 @@ check:
 	@bash tools/ctest.sh $(BUILD_DIR) $(JOBS)
 
 # Every test: the suite, the Windows build under wine, the page in
-# Chromium and Firefox, then a line for each.  Everything is set up once,
+# Chromium, Firefox and WebKit, then a line for each.  Everything is set up once,
 # first.
 test:
 	@$(SETUP) check windows web-test
