@@ -11,10 +11,16 @@ dist=${1:-$top/dist}
 bash "$top/tools/sign-sums.sh" --check "$dist"
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
+# Both builds are of the commit the check started from, whatever is
+# committed meanwhile.
+commit=$(git -C "$top" rev-parse HEAD)
 
 build() {  # FOLDER UMASK TZ LOCALE [HOST]
   local as=()
-  git clone -q "$top" "$1/eskerwyn"
+  # No hard links: the second clone is handed to the build user, and
+  # must not take the source repository's own files with it.
+  git clone -q --no-hardlinks "$top" "$1/eskerwyn"
+  git -C "$1/eskerwyn" checkout -q "$commit"
   # As root, the second build is a normal user's, under another host name
   # (a UTS namespace of its own); the folders above its clone are opened
   # for it to pass through.

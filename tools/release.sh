@@ -108,9 +108,14 @@ unexpected=$(printf '%s\n' "$linked" | grep -v -x -e crt2.o -e crtbegin.o \
   -e libkernel32.a || true)
 mingwex=$(grep -o 'libmingwex\.a([^)]*)' "$scratch/windows.map" | sort -u |
   grep -v 'mingw_matherr' || true)
-if [ -n "$unexpected$mingwex" ]; then
+# Of the import library of msvcrt.dll, its stubs (libmsvcrt_def*) and the
+# five members of mingw-w64's code that the NOTICE names.
+msvcrt=$(grep -o 'libmsvcrt\.a([^)]*)' "$scratch/windows.map" | sort -u |
+  grep -v -E 'libmsvcrt_def[hst]|-(acrt_iob_func|__p__acmdln|__p__commode|__p__fmode|invalid_parameter_handler)\.o\)' ||
+  true)
+if [ -n "$unexpected$mingwex$msvcrt" ]; then
   echo "release: the .exe links what its NOTICE does not name:" \
-    $unexpected $mingwex >&2
+    $unexpected $mingwex $msvcrt >&2
   exit 1
 fi
 win=$scratch/$name-windows-x86_64
@@ -159,10 +164,21 @@ flags() {  # WHICH
 }
 build=$scratch/linux-x86_64
 CXXFLAGS="$(flags CXXFLAGS) $(flags CPPFLAGS) -ffile-prefix-map=$scratch=." \
-LDFLAGS="$(flags LDFLAGS) -static-pie" \
+LDFLAGS="$(flags LDFLAGS) -static-pie -Wl,-Map=$scratch/linux.map" \
   cmake -S "$src" -B "$build" -DCMAKE_BUILD_TYPE=None -DESKERWYN_TESTS=OFF \
   >/dev/null
 cmake --build "$build" -j "$jobs" >/dev/null
+# Only what its NOTICE names is linked in: the C library, the compiler's
+# libgcc and libgcc_eh, and the start-up files.
+unexpected=$(grep -v '^LOAD ' "$scratch/linux.map" | grep -o '/usr/[^ ()]*' |
+  sed 's/.*\///' | sort -u | grep -v -x -e libc.a -e libgcc.a \
+  -e libgcc_eh.a -e rcrt1.o -e crti.o -e crtn.o -e crtbeginS.o \
+  -e crtendS.o || true)
+if [ -n "$unexpected" ]; then
+  echo "release: the Linux program links what its NOTICE does not name:" \
+    $unexpected >&2
+  exit 1
+fi
 glibc_x86_64=$(sh "$src/tools/linked-glibc.sh" g++)
 glibc_aarch64=$(cat "$scratch/arm64/glibc")
 if [ "${glibc_x86_64#* }" != "${glibc_aarch64#* }" ]; then
@@ -209,6 +225,7 @@ player_readme web >"$site/README.txt"
 cp "$src/LICENSE" "$site/LICENSE.txt"
 cp "$src/NEWS" "$site/NEWS.txt"
 cp "$src/doc/notices/web.txt" "$site/NOTICE.txt"
+cp /usr/share/common-licenses/Apache-2.0 "$site/APACHE-2.0.txt"
 pack_zip "$site" "$dist/$name-web.zip"
 
 # The release's files in one sums file that any rebuild gives again; the
