@@ -1,8 +1,11 @@
 // Serves the built site as a static host does, on 127.0.0.1 only: GET and
 // HEAD, gzip when the browser asks for it (and not when it says q=0),
 // Cache-Control, ETag and Last-Modified with 304 for a copy still good;
-// each file is read and compressed once, while it stays the same; a
-// client that has not sent its headers within a few seconds is dropped.
+// each file is read and compressed once, while it stays the same, and a
+// file over 2 MiB is streamed as it is, never compressed; nothing outside
+// the site, symbolic links included.  A client whose request headers have
+// not all come within a few seconds is answered 408 and its socket
+// destroyed, however busy the server is; headers too large get 431.
 // Usage: node web/serve.mjs [DIR] [PORT]  (port 0: any free one)
 import crypto from 'node:crypto';
 import http from 'node:http';
@@ -63,7 +66,8 @@ function acceptsGzip(header = '') {
 
 // The site's files as served: read, hashed and compressed once, kept
 // while the file's size and time stay the same.  A file larger than
-// this is streamed instead, never held whole.
+// this is streamed instead, never held whole, and not compressed: no
+// file is compressed again for each request.
 const KEPT_AT_MOST = 2 * 1024 * 1024;
 const kept = new Map();
 function contentsOf(file, stats, compressible) {
@@ -88,7 +92,20 @@ function contentsOf(file, stats, compressible) {
   return ready;
 }
 
-// Whether the client's copy is still the file's.
+// An HTTP-date in any of its three forms (RFC 9110, 5.6.7), as a time;
+// NaN for anything else.
+const HTTP_DATES = [
+  /^(Mon|Tue|Wed|Thu|Fri|Sat|Sun), \d{2} [A-Z][a-z]{2} \d{4} \d{2}:\d{2}:\d{2} GMT$/,
+  /^(Monday|Tuesday|Wednesday|Thursday|Friday|Saturday|Sunday), \d{2}-[A-Z][a-z]{2}-\d{2} \d{2}:\d{2}:\d{2} GMT$/,
+  /^(Mon|Tue|Wed|Thu|Fri|Sat|Sun) [A-Z][a-z]{2} [ \d]\d \d{2}:\d{2}:\d{2} \d{4}$/,
+];
+function httpDate(text) {
+  return HTTP_DATES.some((form) => form.test(text))
+    ? Date.parse(text.endsWith('GMT') ? text : `${text} GMT`) : NaN;
+}
+
+// Whether the client's copy is still the file's.  An If-Modified-Since
+// that is no HTTP-date, or later than now, is no date at all: ignored.
 function stillGood(request, etag, mtime) {
   const match = request.headers['if-none-match'];
   if (match !== undefined) {
@@ -96,8 +113,21 @@ function stillGood(request, etag, mtime) {
     return match.split(',').some((t) => t.trim() === '*' ||
       strong(t) === strong(etag));
   }
-  const since = Date.parse(request.headers['if-modified-since'] || '');
-  return !Number.isNaN(since) && Math.floor(mtime / 1000) * 1000 <= since;
+  const since = httpDate(request.headers['if-modified-since'] || '');
+  return !Number.isNaN(since) && since <= Date.now() &&
+    Math.floor(mtime / 1000) * 1000 <= since;
+}
+
+// Answers a client outside any request (a timeout, bad headers), then
+// frees its socket at once, whether or not it reads the answer.
+function refuse(socket, status, reason) {
+  if (!socket.destroyed && socket.writable) {
+    socket.end(`HTTP/1.1 ${status} ${reason}\r\nConnection: close\r\n` +
+      'Content-Length: 0\r\n\r\n', () => socket.destroy());
+    setTimeout(() => socket.destroy(), 1000).unref();
+  } else {
+    socket.destroy();
+  }
 }
 
 function send(response, status, headers = {}) {
@@ -109,81 +139,66 @@ function send(response, status, headers = {}) {
 // access log would.
 export function serve(root, port = 0,
   { headersTimeout = 5000, onRequest = null } = {}) {
-  const top = path.resolve(root);
-  // A client that trickles its headers is dropped after headersTimeout,
-  // checked every half second, so that slow ones cannot use up the
-  // server's descriptors.
+  const top = fs.realpathSync(path.resolve(root));
+  // Each connection has headersTimeout for the headers of each request,
+  // its first and each after an answer: a client that trickles them, or
+  // says nothing, cannot keep a descriptor, however many others are
+  // served meanwhile.
+  const waiting = new Map();
+  const awaitHeaders = (socket) => {
+    clearTimeout(waiting.get(socket));
+    waiting.set(socket, setTimeout(() => {
+      waiting.delete(socket);
+      refuse(socket, 408, 'Request Timeout');
+    }, headersTimeout));
+  };
   const server = http.createServer({
-    headersTimeout,
-    requestTimeout: headersTimeout + 5000,
-    connectionsCheckingInterval: Math.min(500, headersTimeout),
+    maxHeaderSize: 16 * 1024,
+    requestTimeout: 0,
+    headersTimeout: 0,
   }, (request, response) => {
+    clearTimeout(waiting.get(request.socket));
+    waiting.delete(request.socket);
+    response.on('finish', () => {
+      if (!request.socket.destroyed) {
+        awaitHeaders(request.socket);
+      }
+    });
     onRequest?.(request.method, request.url);
     if (request.method !== 'GET' && request.method !== 'HEAD') {
       send(response, 405, { Allow: 'GET, HEAD' });
       return;
     }
-    const file = resolve(top, request.url);
-    if (typeof file === 'number') {
-      send(response, file);
+    const named = resolve(top, request.url);
+    if (typeof named === 'number') {
+      send(response, named);
       return;
     }
-    fs.stat(file, (error, stats) => {
-      if (error || !stats.isFile()) {
+    // Where a symbolic link leads counts, not where it stands.
+    fs.realpath(named, (missing, file) => {
+      if (missing || !file.startsWith(top + path.sep)) {
         send(response, 404);
         return;
       }
-      const type = path.extname(file);
-      const compressible = COMPRESSIBLE.has(type);
-      contentsOf(file, stats, compressible).then((contents) => {
-        const gzip = compressible &&
-          acceptsGzip(request.headers['accept-encoding']);
-        const headers = {
-          'Content-Type': TYPES[type] || 'application/octet-stream',
-          // A name with its contents' hash in it never changes; anything
-          // else (the page, its worker) is asked after each time.
-          'Cache-Control': /\.[0-9a-f]{12}\.[a-z]+$/.test(file)
-            ? 'public, max-age=31536000, immutable' : 'no-cache',
-          'X-Content-Type-Options': 'nosniff',
-          Vary: 'Accept-Encoding',
-          ETag: gzip ? `${contents.etag.slice(0, -1)}-gz"` : contents.etag,
-          'Last-Modified': stats.mtime.toUTCString(),
-        };
-        if (stillGood(request, headers.ETag, stats.mtimeMs)) {
-          delete headers['Content-Type'];
-          send(response, 304, headers);
-          return;
-        }
-        if (gzip) {
-          headers['Content-Encoding'] = 'gzip';
-        }
-        if (contents.stream) {
-          if (!gzip) {
-            headers['Content-Length'] = stats.size;
-          }
-          response.writeHead(200, headers);
-          if (request.method === 'HEAD') {
-            response.end();
-            return;
-          }
-          const streams = [fs.createReadStream(file)];
-          if (gzip) {
-            streams.push(zlib.createGzip());
-          }
-          pipeline(...streams, response, () => {});
-          return;
-        }
-        const body = gzip ? contents.gzip : contents.raw;
-        headers['Content-Length'] = body.length;
-        response.writeHead(200, headers);
-        response.end(request.method === 'HEAD' ? undefined : body);
-      }, () => send(response, 404));
+      serveFile(request, response, file);
     });
   });
-  // A client that sends nonsense is answered 400; the server stays up.
+  server.on('connection', (socket) => {
+    awaitHeaders(socket);
+    socket.on('close', () => {
+      clearTimeout(waiting.get(socket));
+      waiting.delete(socket);
+    });
+  });
+  // A client that sends nonsense, or too much of it, is answered and
+  // dropped; the server stays up.
   server.on('clientError', (error, socket) => {
-    if (socket.writable) {
-      socket.end('HTTP/1.1 400 Bad Request\r\nConnection: close\r\n\r\n');
+    clearTimeout(waiting.get(socket));
+    waiting.delete(socket);
+    if (error.code === 'HPE_HEADER_OVERFLOW') {
+      refuse(socket, 431, 'Request Header Fields Too Large');
+    } else {
+      refuse(socket, 400, 'Bad Request');
     }
   });
   return new Promise((done, failed) => {
@@ -192,6 +207,55 @@ export function serve(root, port = 0,
       server.off('error', failed);
       done(server);
     });
+  });
+}
+
+// The file, its headers, or 304 for a copy still good.
+function serveFile(request, response, file) {
+  fs.stat(file, (error, stats) => {
+    if (error || !stats.isFile()) {
+      send(response, 404);
+      return;
+    }
+    const type = path.extname(file);
+    const compressible = COMPRESSIBLE.has(type);
+    contentsOf(file, stats, compressible).then((contents) => {
+      const gzip = compressible && !contents.stream &&
+        acceptsGzip(request.headers['accept-encoding']);
+      const headers = {
+        'Content-Type': TYPES[type] || 'application/octet-stream',
+        // A name with its contents' hash in it never changes; anything
+        // else (the page, its worker) is asked after each time.
+        'Cache-Control': /\.[0-9a-f]{12}\.[a-z]+$/.test(file)
+          ? 'public, max-age=31536000, immutable' : 'no-cache',
+        'X-Content-Type-Options': 'nosniff',
+        Vary: 'Accept-Encoding',
+        ETag: gzip ? `${contents.etag.slice(0, -1)}-gz"` : contents.etag,
+        'Last-Modified': stats.mtime.toUTCString(),
+      };
+      if (stillGood(request, headers.ETag, stats.mtimeMs)) {
+        delete headers['Content-Type'];
+        send(response, 304, headers);
+        return;
+      }
+      if (gzip) {
+        headers['Content-Encoding'] = 'gzip';
+      }
+      if (contents.stream) {
+        headers['Content-Length'] = stats.size;
+        response.writeHead(200, headers);
+        if (request.method === 'HEAD') {
+          response.end();
+          return;
+        }
+        pipeline(fs.createReadStream(file), response, () => {});
+        return;
+      }
+      const body = gzip ? contents.gzip : contents.raw;
+      headers['Content-Length'] = body.length;
+      response.writeHead(200, headers);
+      response.end(request.method === 'HEAD' ? undefined : body);
+    }, () => send(response, 404));
   });
 }
 

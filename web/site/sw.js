@@ -5,9 +5,17 @@
 const CACHE = 'eskerwyn-@BUILD@';
 const FILES = @FILES@;
 
+// On a first visit the browser has just fetched the page and its files,
+// and the worker takes them from its HTTP cache, so that each is fetched
+// once.  A new build's worker asks afresh: the copies it would find may
+// be the old build's.
 self.addEventListener('install', (event) => {
-  event.waitUntil(caches.open(CACHE)
-    .then((cache) => cache.addAll(FILES))
+  event.waitUntil(caches.keys()
+    .then((names) => {
+      const first = !names.some((name) => name.startsWith('eskerwyn-'));
+      return caches.open(CACHE).then((cache) => cache.addAll(FILES.map(
+        (file) => (first ? new Request(file, { cache: 'force-cache' }) : file))));
+    })
     .then(() => self.skipWaiting()));
 });
 

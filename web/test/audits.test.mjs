@@ -249,14 +249,12 @@ inEachBrowser('audits', (run) => {
         await page.waitForFunction(async () =>
           (await navigator.serviceWorker.getRegistration())?.active?.state ===
             'activated', { polling: 100, timeout: 20000 });
-        // The page twice at most (the visit, and the worker's check that
-        // it is still the same: a 304), every other file once.
+        // Every file once, the page too: the worker takes what the visit
+        // fetched from the browser's HTTP cache.
         const pages = (asked.get('/') || 0) + (asked.get('/index.html') || 0);
-        assert.ok(pages <= 2, JSON.stringify([...asked]));
+        assert.equal(pages, 1, JSON.stringify([...asked]));
         for (const [at, count] of asked) {
-          if (at !== '/' && at !== '/index.html') {
-            assert.equal(count, 1, JSON.stringify([...asked]));
-          }
+          assert.equal(count, 1, JSON.stringify([...asked]));
         }
         const { installabilityErrors } =
           await cdp.send('Page.getInstallabilityErrors');

@@ -137,6 +137,158 @@ describe('the local server', () => {
     }
   });
 
+  // A socket that sends `bytes`, one byte every `gapMs`, until the
+  // server closes it: what it was answered, and after how long.
+  const trickle = (toPort, bytes, gapMs) => new Promise((resolve) => {
+    const started = Date.now();
+    const socket = net.connect(toPort, '127.0.0.1');
+    let answer = '';
+    let at = 0;
+    const timer = setInterval(() => {
+      if (at < bytes.length) {
+        socket.write(bytes[at]);
+        at += 1;
+      }
+    }, gapMs);
+    socket.on('data', (chunk) => { answer += chunk; });
+    socket.on('close', () => {
+      clearInterval(timer);
+      resolve({ answer, ms: Date.now() - started });
+    });
+    socket.on('error', () => {});
+  });
+
+  it('drops a client that trickles its headers while others are served',
+    async () => {
+      const quick = await serve(site, 0, { headersTimeout: 1000 });
+      const quickPort = quick.address().port;
+      let served = 0;
+      let busy = true;
+      const others = (async () => {
+        while (busy) {
+          served += (await request(quickPort, 'GET /')).status === 200;
+          await new Promise((resolve) => setTimeout(resolve, 50));
+        }
+      })();
+      try {
+        const slow = await trickle(quickPort,
+          'GET / HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Slow: ' + 'z'.repeat(200),
+          100);
+        assert.match(slow.answer, /^HTTP\/1\.1 408 /);
+        assert.ok(slow.ms < 15000, `dropped after ${slow.ms} ms`);
+        assert.ok(served > 0);
+      } finally {
+        busy = false;
+        await others;
+        quick.close();
+      }
+    });
+
+  it('frees the descriptor of each client it gives up on', async () => {
+    const quick = await serve(site, 0, { headersTimeout: 500 });
+    try {
+      const quickPort = quick.address().port;
+      // Silent clients that never close: the server must close them.
+      const sockets = await Promise.all(Array.from({ length: 50 }, () =>
+        new Promise((resolve) => {
+          const socket = net.connect(quickPort, '127.0.0.1',
+            () => resolve(socket));
+          socket.on('error', () => {});
+        })));
+      const open = () => new Promise((resolve) =>
+        quick.getConnections((error, count) => resolve(count)));
+      const until = Date.now() + 15000;
+      while (await open() > 0 && Date.now() < until) {
+        await new Promise((resolve) => setTimeout(resolve, 100));
+      }
+      assert.equal(await open(), 0);
+      sockets.forEach((socket) => socket.destroy());
+    } finally {
+      quick.close();
+    }
+  });
+
+  it('answers a normal request at a low descriptor limit after silent clients',
+    async () => {
+      const script = path.resolve(here, '../serve.mjs');
+      const { spawn } = await import('node:child_process');
+      const child = spawn('sh', ['-c', 'ulimit -n 64 && exec "$0" "$@"',
+        process.execPath, script, site, '0'],
+      { stdio: ['ignore', 'pipe', 'inherit'] });
+      const silent = [];
+      try {
+        const childPort = await new Promise((resolve) => {
+          child.stdout.once('data', (data) =>
+            resolve(Number(/:(\d+)\//.exec(String(data))[1])));
+        });
+        for (let i = 0; i < 100; i += 1) {
+          const socket = net.connect(childPort, '127.0.0.1');
+          socket.on('error', () => {});
+          silent.push(socket);
+        }
+        // Once the silent ones have had their five seconds, a request
+        // gets a descriptor again.
+        let answer = null;
+        const until = Date.now() + 30000;
+        while (Date.now() < until) {
+          answer = await request(childPort, 'GET /').catch(() => null);
+          if (answer?.status === 200) {
+            break;
+          }
+          await new Promise((resolve) => setTimeout(resolve, 500));
+        }
+        assert.equal(answer?.status, 200);
+      } finally {
+        silent.forEach((socket) => socket.destroy());
+        child.kill();
+      }
+    });
+
+  it('answers 431 to headers too large, and stays up', async () => {
+    const answer = await request(port, 'GET /',
+      `X-Large: ${'a'.repeat(20000)}\r\n`);
+    assert.equal(answer.status, 431);
+    assert.equal((await request(port, 'GET /')).status, 200);
+  });
+
+  it('follows no symbolic link out of the site', async () => {
+    const outside = fs.mkdtempSync(path.join(os.tmpdir(), 'eskerwyn-out-'));
+    try {
+      fs.writeFileSync(path.join(outside, 'secret.txt'), 'secret');
+      fs.symlinkSync(path.join(outside, 'secret.txt'),
+        path.join(site, 'link.txt'));
+      fs.symlinkSync(outside, path.join(site, 'folder'));
+      for (const line of ['GET /link.txt', 'GET /folder/secret.txt']) {
+        const answer = await request(port, line);
+        assert.equal(answer.status, 404, line);
+        assert.doesNotMatch(answer.body.toString(), /secret/);
+      }
+    } finally {
+      fs.rmSync(path.join(site, 'link.txt'), { force: true });
+      fs.rmSync(path.join(site, 'folder'), { force: true });
+      fs.rmSync(outside, { recursive: true, force: true });
+    }
+  });
+
+  for (const [name, header, status] of [
+    ['a date in the future', new Date(Date.now() + 86400000).toUTCString(),
+      200],
+    ['no date at all', 'yesterday', 200],
+    ['a date of another form than HTTP\'s', '2026-12-30T00:00:00Z', 200],
+    ['the file\'s own date, in the obsolete asctime form', null, 304],
+  ]) {
+    it(`If-Modified-Since, ${name}: ${status}`, async () => {
+      const first = await request(port, 'GET /');
+      const value = header ?? new Date(first.headers['last-modified'])
+        .toUTCString().replace(/^(\w+), (\d+) (\w+) (\d+) (.*) GMT$/,
+          (all, day, date, month, year, time) =>
+            `${day} ${month} ${date.replace(/^0/, ' ')} ${time} ${year}`);
+      const answer = await request(port, 'GET /',
+        `If-Modified-Since: ${value}\r\n`);
+      assert.equal(answer.status, status, value);
+    });
+  }
+
   it('keeps its memory bounded under 800 requests at once', async (t) => {
     // A file worth compressing, asked for by all at once, with gzip.
     fs.writeFileSync(path.join(site, 'text.0123456789ab.js'),
@@ -219,5 +371,10 @@ describe('the local server', () => {
     });
     assert.equal(length.total, 8 * 1024 * 1024);
     assert.ok(length.chunks > 1);
+    // Never compressed, so never compressed again for each request.
+    const asked = await request(port, 'HEAD /big.0123456789ab.png',
+      'Accept-Encoding: gzip\r\n');
+    assert.equal(asked.headers['content-encoding'], undefined);
+    assert.equal(Number(asked.headers['content-length']), 8 * 1024 * 1024);
   });
 });
