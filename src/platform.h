@@ -72,7 +72,8 @@ struct ConsoleDevice {
     // The window's size.  The console asks again after each key or line
     // of the player's, the time a window is resized.
     platform::WindowSize (*size)(void* context);
-    // Whether keys are typed and waiting already, for a read or a pause.
+    // Whether keys are typed and waiting already, for a read or a pause;
+    // an end of input typed before them is none.
     bool (*typedAhead)(void* context);
     // Erases the line the cursor is on, and puts it in the first column:
     // a prompt of the console's own leaves no trace.  False, with errno

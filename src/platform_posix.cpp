@@ -317,7 +317,8 @@ bool Keyboard::typedAhead()
         return false;
     }
     takeTyped(true);
-    return !ahead_.empty() || ahead_.ended();
+    // A Ctrl-D is no key: the wait that comes to it ends the game.
+    return !ahead_.empty() && !ahead_.endComesFirst();
 }
 
 std::int32_t Keyboard::readLine(char* buffer, std::int32_t size)

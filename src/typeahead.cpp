@@ -26,6 +26,15 @@ void TypeAhead::added(std::int32_t count, bool echoed)
     end_ += count;
 }
 
+bool TypeAhead::endComesFirst() const
+{
+    if (at_ == end_) {
+        return ended_;
+    }
+    const keys::Key first = keys::decode(bytes_ + at_, end_ - at_, true);
+    return first.kind == keys::Kind::InputEnded;
+}
+
 int TypeAhead::take(bool& echoed)
 {
     if (at_ == end_) {

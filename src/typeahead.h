@@ -18,6 +18,9 @@ public:
 
     // The end of input came after the bytes kept.
     bool ended() const { return ended_; }
+    // The end of input comes before any key: nothing kept but it, or a
+    // Ctrl-D first.
+    bool endComesFirst() const;
     void setEnded(bool ended) { ended_ = ended; }
 
     // The next byte and whether it was echoed; -1 when there is none.

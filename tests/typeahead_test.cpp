@@ -121,4 +121,26 @@ TEST(TypeAhead, AFullBufferTakesNoMoreAndEmptiedIsWholeAgain)
     EXPECT_EQ(ahead.room(), TypeAhead::kSize);
 }
 
+TEST(TypeAhead, AnEndOfInputBeforeAnyKeyComesFirst)
+{
+    const struct {
+        const char* name;
+        std::string typed;
+        bool ended;
+        bool endFirst;
+    } cases[] = {
+        {"NothingButTheEnd", "", true, true},
+        {"NothingAtAll", "", false, false},
+        {"CtrlDFirst", "\x04l\n", false, true},
+        {"StoredCtrlDFirst", std::string(1, '\0'), false, true},
+        {"KeysBeforeTheEnd", "l\n", true, false},
+    };
+    for (const auto& c : cases) {
+        TypeAhead ahead;
+        fill(ahead, {{c.typed, kUnechoed}});
+        ahead.setEnded(c.ended);
+        EXPECT_EQ(ahead.endComesFirst(), c.endFirst) << c.name;
+    }
+}
+
 }  // namespace

@@ -237,6 +237,24 @@ TEST(SmallWindow, CtrlDAtAFullWindowEndsTheGameAtOnce)
     EXPECT_TRUE(sameSettings(game.now(), game.before()));
 }
 
+// Typed before the window filled: a Ctrl-D is no key typed ahead, and the
+// full window comes to it.
+TEST(SmallWindow, ACtrlDTypedAheadEndsTheGameAtTheFullWindow)
+{
+    PtyOptions options = windowOf(40, 12);
+    options.echo = false;
+    PtySession game(options);
+    game.send("\x04");
+    ASSERT_TRUE(game.waitForExit()) << game.unmatched();
+    EXPECT_EQ(game.exitCode(), 0);
+    const std::string shown = game.output();
+    const std::string end = std::string(kMore) + kErase;
+    ASSERT_GE(shown.size(), end.size());
+    EXPECT_EQ(shown.substr(shown.size() - end.size()), end) << shown;
+    EXPECT_EQ(countOf(shown, kMore), 1u);
+    EXPECT_TRUE(sameSettings(game.now(), game.before()));
+}
+
 TEST(SmallWindow, NothingStopsWhereTheTerminalTakesNoEscapes)
 {
     PtySession game(windowOf(40, 8, "dumb"));
