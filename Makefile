@@ -132,17 +132,17 @@ web-serve: web
 	node web/serve.mjs $(WEB_DIR)/site $(WEB_PORT)
 
 # The browsers' profiles and caches go in a scratch home, not the user's.
-# The browsers' home, caches (Mesa's too, which it finds from the
-# password file where no folder is named) and temporary files in one
-# scratch folder, removed however the run ends; a run past its bound
-# fails, naming what was still running.
+# The browsers' home and caches (Mesa's too, which it finds from the
+# password file where no folder is named) in one scratch folder, removed
+# however the run ends (the tests remove their own temporary folders);
+# a run past its bound fails, naming what was still running.
 WEB_TEST_SECONDS ?= 2400
 web-test:
 	@$(SETUP) web-test
 	@$(MAKE) --no-print-directory web
 	@home=$$(mktemp -d) && trap 'rm -rf "$$home"' EXIT && \
-	  trap 'exit 130' INT TERM HUP && mkdir "$$home/tmp" && \
-	  cd web && status=0 && HOME=$$home TMPDIR=$$home/tmp \
+	  trap 'exit 130' INT TERM HUP && \
+	  cd web && status=0 && HOME=$$home \
 	  XDG_CACHE_HOME=$$home/.cache MESA_SHADER_CACHE_DIR=$$home/mesa \
 	  ESKERWYN_SITE=$(abspath $(WEB_DIR))/site \
 	  ESKERWYN_TRANSCRIPTS=$(abspath tests/transcripts) \
@@ -150,7 +150,7 @@ web-test:
 	  node --test test/*.test.mjs || status=$$?; \
 	  if [ "$$status" -eq 124 ] || [ "$$status" -eq 137 ]; then \
 	    echo "web-test: past $(WEB_TEST_SECONDS) s; still running:"; \
-	    pgrep -a -u "$$(id -u)" 'Xvfb|orca|chrom|firefox|WebKit|dbus|speech' \
+	    pgrep -a -f -u "$$(id -u)" 'Xvfb|orca|chrom|firefox|WebKit|dbus-daemon|speech-dispatcher' \
 	      || true; \
 	  fi; exit $$status
 

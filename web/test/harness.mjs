@@ -39,10 +39,36 @@ export const BROWSERS =
   (process.env.ESKERWYN_BROWSERS || 'chromium,firefox,webkit')
     .split(',').filter(Boolean);
 
+// A folder of the test's own in the temporary folder, removed when the
+// test's process ends, however it ends: normally, or by Ctrl-C or kill.
+const scratch = new Set();
+let removing = false;
+function removeScratch() {
+  for (const folder of scratch) {
+    fs.rmSync(folder, { recursive: true, force: true, maxRetries: 3 });
+  }
+  scratch.clear();
+}
+export function scratchFolder(prefix) {
+  if (!removing) {
+    removing = true;
+    process.on('exit', removeScratch);
+    for (const signal of ['SIGINT', 'SIGTERM', 'SIGHUP']) {
+      process.once(signal, () => {
+        removeScratch();
+        process.kill(process.pid, signal);
+      });
+    }
+  }
+  const folder = fs.mkdtempSync(path.join(os.tmpdir(), prefix));
+  scratch.add(folder);
+  return folder;
+}
+
 // `firefoxPrefs`: more of Firefox's preferences, for a test that needs
 // what its driver cannot ask for.
 export async function launch(name, { firefoxPrefs = {} } = {}) {
-  const userDataDir = fs.mkdtempSync(path.join(os.tmpdir(), 'eskerwyn-'));
+  const userDataDir = scratchFolder('eskerwyn-');
   const asRoot = process.getuid?.() === 0;
   // The browsers' caches and downloads go in the profile, not in HOME.
   const env = { ...process.env, HOME: userDataDir };

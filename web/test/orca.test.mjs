@@ -6,12 +6,11 @@
 // for its regression tests, written to a file as it goes.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
-import os from 'node:os';
 import path from 'node:path';
 import { spawn, execFileSync } from 'node:child_process';
 import { describe, before, after, it } from 'node:test';
 import puppeteer from 'puppeteer-core';
-import { BROWSERS, startServer, nextWait } from './harness.mjs';
+import { BROWSERS, startServer, nextWait, scratchFolder } from './harness.mjs';
 import { startDesktop, firstLine, ended, onPath } from './desktop.mjs';
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
@@ -263,7 +262,7 @@ for (const name of BROWSERS.filter((b) => b !== 'webkit')) {
     before(async () => {
       try {
         await ownTurn();
-        home = fs.mkdtempSync(path.join(os.tmpdir(), 'eskerwyn-orca-'));
+        home = scratchFolder('eskerwyn-orca-');
         desktop = await startReader(home);
         let url;
         ({ server, url } = await startServer());

@@ -9,11 +9,11 @@ import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import http from 'node:http';
 import net from 'node:net';
-import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import zlib from 'node:zlib';
 import { serve } from '../serve.mjs';
+import { scratchFolder } from './harness.mjs';
 
 // The folder of this file (import.meta.dirname needs Node 20.11).
 const here = path.dirname(fileURLToPath(import.meta.url));
@@ -49,7 +49,7 @@ describe('the local server', () => {
   let port;
   const page = '<!DOCTYPE html><title>t</title>' + 'x'.repeat(2000);
   before(async () => {
-    site = fs.mkdtempSync(path.join(os.tmpdir(), 'eskerwyn-site-'));
+    site = scratchFolder('eskerwyn-site-');
     fs.writeFileSync(path.join(site, 'index.html'), page);
     fs.writeFileSync(path.join(site, 'page.0123456789ab.js'), 'let a = 1;\n');
     server = await serve(site, 0);
@@ -252,7 +252,7 @@ describe('the local server', () => {
   });
 
   it('follows no symbolic link out of the site', async () => {
-    const outside = fs.mkdtempSync(path.join(os.tmpdir(), 'eskerwyn-out-'));
+    const outside = scratchFolder('eskerwyn-out-');
     try {
       fs.writeFileSync(path.join(outside, 'secret.txt'), 'secret');
       fs.symlinkSync(path.join(outside, 'secret.txt'),
