@@ -115,7 +115,12 @@ void Console::flush()
         if (!windowKnown_) {
             window();
         }
+#ifdef __EMSCRIPTEN__
+        // The page lays out its own text: the layout is not even linked.
+        const bool sent = send(output_, size);
+#else
         const bool sent = asWritten_ ? send(output_, size) : sendLaidOut(size);
+#endif
         if (!sent) {
             failedWrite(errno);
         }
