@@ -41,11 +41,19 @@ build() {  # FOLDER UMASK TZ LOCALE [HOST]
     sh -c 'umask "$0" && cd "$1/eskerwyn" && bash tools/release.sh "$1/dist"' \
     "$2" "$1" >"$1/log" 2>&1 || { tail -n 30 "$1/log"; exit 1; }
 }
-build "$scratch/first" 022 UTC C.UTF-8
+# Side by side, the second started later: each keeps its state in its
+# own folders and its user's home, and together they take half the time.
+build "$scratch/first" 022 UTC C.UTF-8 &
+first=$!
 sleep 2
 mkdir -p "$scratch/second/deeper/path"
 build "$scratch/second/deeper/path" 077 Pacific/Kiritimati POSIX \
-  eskerwyn-second-build
+  eskerwyn-second-build &
+second=$!
+built=0
+wait "$first" || built=1
+wait "$second" || built=1
+[ "$built" -eq 0 ] || exit 1
 
 # The release's sums file is the same in both builds, and holds each
 # file's sum; the build records (.buildinfo, .changes) record each build's
