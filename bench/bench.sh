@@ -24,12 +24,8 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 # Built as tools/release.sh builds the Linux program.
-export DEB_BUILD_MAINT_OPTIONS=hardening=+all
-flags() {  # WHICH
-  dpkg-buildflags --get "$1" 2>/dev/null
-}
-CXXFLAGS="$(flags CXXFLAGS) $(flags CPPFLAGS)" \
-LDFLAGS="$(flags LDFLAGS) -static-pie" \
+. "$top/tools/static-flags.sh"
+CXXFLAGS="$(static_flags CXXFLAGS)" LDFLAGS="$(static_flags LDFLAGS)" \
   cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=None -DESKERWYN_TESTS=OFF \
   -DESKERWYN_BENCH=ON "$@" >/dev/null
 cmake --build "$build" -j "$(nproc)" >/dev/null
@@ -37,7 +33,7 @@ floor_cc() {  # OUTPUT SOURCES...
   local out=$1
   shift
   # shellcheck disable=SC2046
-  cc $(flags CFLAGS) $(flags CPPFLAGS) $(flags LDFLAGS) -static-pie \
+  cc $(static_flags CFLAGS) $(static_flags LDFLAGS) \
     -o "$out" "$@"
 }
 

@@ -19,6 +19,15 @@ constexpr std::string_view kFormFeed = "\f";
 // which never lays out, never touches it.
 char laidOut[2 * Console::kSize];
 
+// The page lays out and scrolls its own text, and its build leaves the
+// writes out of Asyncify: there the console never lays out, so no write
+// can reach a full window's key wait, and the layout is not even linked.
+#ifdef __EMSCRIPTEN__
+constexpr bool kLaysOut = false;
+#else
+constexpr bool kLaysOut = true;
+#endif
+
 // The game's lines are written for a window of this many columns.
 constexpr std::int32_t kGameColumns = 80;
 
@@ -115,12 +124,8 @@ void Console::flush()
         if (!windowKnown_) {
             window();
         }
-#ifdef __EMSCRIPTEN__
-        // The page lays out its own text: the layout is not even linked.
-        const bool sent = send(output_, size);
-#else
-        const bool sent = asWritten_ ? send(output_, size) : sendLaidOut(size);
-#endif
+        const bool sent =
+            !kLaysOut || asWritten_ ? send(output_, size) : sendLaidOut(size);
         if (!sent) {
             failedWrite(errno);
         }
@@ -152,17 +157,10 @@ std::string_view Console::cursorRow() const
 
 bool Console::pages(const platform::WindowSize& window)
 {
-#ifdef __EMSCRIPTEN__
-    // The page scrolls its own text, and its build leaves the writes out
-    // of Asyncify: no write may wait for a key there.
-    static_cast<void>(window);
-    return false;
-#else
     // A pipe, a file or a terminal without escape sequences keeps every
     // byte as written, and a script is never stopped.
     return window.rows > 1 && device_.inputIsInteractive(device_.context) &&
            device_.canClear(device_.context);
-#endif
 }
 
 bool Console::sendLaidOut(std::int32_t size)
@@ -278,7 +276,8 @@ const platform::WindowSize& Console::window()
     if (!windowKnown_) {
         window_ = device_.size(device_.context);
         windowKnown_ = true;
-        asWritten_ = !narrow(window_.columns) && !pages(window_);
+        asWritten_ =
+            !kLaysOut || (!narrow(window_.columns) && !pages(window_));
     }
     return window_;
 }

@@ -158,13 +158,10 @@ echo "release: the arm64 package plays every transcript under qemu"
 # arm64 (built above, against the chroot's libc6-dev:arm64, the same C
 # library as the x86-64 one, where the cross tool chain's own would be an
 # older one whose source Debian's archive no longer has).
-export DEB_BUILD_MAINT_OPTIONS=hardening=+all
-flags() {  # WHICH
-  dpkg-buildflags --get "$1" 2>/dev/null
-}
+. "$src/tools/static-flags.sh"
 build=$scratch/linux-x86_64
-CXXFLAGS="$(flags CXXFLAGS) $(flags CPPFLAGS) -ffile-prefix-map=$scratch=." \
-LDFLAGS="$(flags LDFLAGS) -static-pie -Wl,-Map=$scratch/linux.map" \
+CXXFLAGS="$(static_flags CXXFLAGS) -ffile-prefix-map=$scratch=." \
+LDFLAGS="$(static_flags LDFLAGS) -Wl,-Map=$scratch/linux.map" \
   cmake -S "$src" -B "$build" -DCMAKE_BUILD_TYPE=None -DESKERWYN_TESTS=OFF \
   >/dev/null
 cmake --build "$build" -j "$jobs" >/dev/null
