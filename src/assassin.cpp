@@ -1,6 +1,6 @@
 #include "assassin.h"
 
-#include "console.h"
+#include "print.h"
 
 Assassin::Assassin()
     : sneaking(false)

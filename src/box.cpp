@@ -1,7 +1,7 @@
 #include "box.h"
 
-#include "console.h"
 #include "narration.h"
+#include "print.h"
 
 #include <string_view>
 

@@ -1,9 +1,6 @@
 #include "console.h"
 
-#include "layout.h"
-
 #include <cerrno>
-#include <charconv>
 #include <cstdlib>
 #include <cstring>
 
@@ -14,30 +11,6 @@ constexpr std::string_view kPausePrompt = "Press any key to continue . . .";
 constexpr std::string_view kMorePrompt = "-- More --";
 // Where nothing can be cleared, a form feed marks where one screen ends.
 constexpr std::string_view kFormFeed = "\f";
-// Text laid out for a window, a row end at most every other character,
-// written before anything else is.  Outside the console, so that a pipe,
-// which never lays out, never touches it.
-char laidOut[2 * Console::kSize];
-
-// The page lays out and scrolls its own text, and its build leaves the
-// writes out of Asyncify: there the console never lays out, so no write
-// can reach a full window's key wait, and the layout is not even linked.
-#ifdef __EMSCRIPTEN__
-constexpr bool kLaysOut = false;
-#else
-constexpr bool kLaysOut = true;
-#endif
-
-// The game's lines are written for a window of this many columns.
-constexpr std::int32_t kGameColumns = 80;
-
-// A window narrower than the game's lines: its text is wrapped and its
-// paragraphs flow.
-bool narrow(std::int32_t columns)
-{
-    return columns > 0 && columns < kGameColumns;
-}
-
 bool isBlank(char c)
 {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' ||
@@ -53,9 +26,12 @@ Console::Console()
 {
 }
 
+static_assert(Console::kSize <= Display::kMost, "all output can be laid out");
+
 Console::Console(const ConsoleDevice& device)
     : device_(device),
-      previous_(current_)
+      previous_(current_),
+      display_(device_)
 {
     current_ = this;
 }
@@ -66,10 +42,7 @@ Console::~Console()
     current_ = previous_;
 }
 
-namespace {
-
-#ifndef NDEBUG
-[[noreturn, gnu::noinline, gnu::cold]] void noConsole()
+void Console::noConsole()
 {
     constexpr std::string_view kNoConsole =
         "eskerwyn: the game printed or read with no console made\n";
@@ -77,20 +50,6 @@ namespace {
     device.writeError(device.context, kNoConsole.data(),
                       static_cast<std::int32_t>(kNoConsole.size()));
     std::abort();
-}
-#endif
-
-}  // namespace
-
-Console& Console::current()
-{
-    // A check on every print and read: in a build for debugging only.
-#ifndef NDEBUG
-    if (current_ == nullptr) {
-        noConsole();
-    }
-#endif
-    return *current_;
 }
 
 void Console::writeInParts(std::string_view text)
@@ -107,25 +66,15 @@ void Console::writeInParts(std::string_view text)
     }
 }
 
-void Console::endLine()
-{
-    if (outputSize_ == kSize) {
-        flush();
-    }
-    output_[outputSize_++] = '\n';
-    flush();
-}
-
 void Console::flush()
 {
     const std::int32_t size = outputSize_;
     outputSize_ = 0;
     if (size > 0 && writeError_ == 0 && !endedByPlayer_) {
-        if (!windowKnown_) {
-            window();
-        }
-        const bool sent =
-            !kLaysOut || asWritten_ ? send(output_, size) : sendLaidOut(size);
+        flushed_ = size;
+        const bool sent = !Display::kLaysOut || display_.asWritten()
+                              ? display_.send(output_, size)
+                              : sendLaidOut(size);
         if (!sent) {
             failedWrite(errno);
         }
@@ -136,53 +85,28 @@ void Console::flush()
     }
 }
 
-bool Console::send(const char* text, std::int32_t size)
+std::string_view Console::openLine() const
 {
-    // Left where it is until the next write: at a wait it holds the row
-    // the cursor is on, to show again after a stop.
-    sent_ = text;
-    sentSize_ = size;
-    return device_.write(device_.context, text, size);
-}
-
-std::string_view Console::cursorRow() const
-{
-    std::int32_t row = sentSize_;
-    while (row > 0 && sent_[row - 1] != '\n') {
-        --row;
+    std::int32_t start = flushed_;
+    while (start > 0 && output_[start - 1] != '\n') {
+        --start;
     }
-    return std::string_view(sent_ + row,
-                            static_cast<std::size_t>(sentSize_ - row));
-}
-
-bool Console::pages(const platform::WindowSize& window)
-{
-    // A pipe, a file or a terminal without escape sequences keeps every
-    // byte as written, and a script is never stopped.
-    return window.rows > 1 && device_.inputIsInteractive(device_.context) &&
-           device_.canClear(device_.context);
+    return std::string_view(output_ + start,
+                            static_cast<std::size_t>(flushed_ - start));
 }
 
 bool Console::sendLaidOut(std::int32_t size)
 {
     std::int32_t from = 0;
     while (true) {
-        // After a full window the size is asked again: the player may
-        // have resized it while reading.
-        const platform::WindowSize& window = this->window();
-        // At the game's width its lines fit as they are; a paragraph
-        // joined for a narrower window is still broken at the edge.
-        const layout::Window laidFor{window.columns,
-                                     pages(window) ? window.rows : 0};
-        const layout::Laid laid =
-            layout::lay(output_, size, from, laidFor, cursor_, laidOut);
-        if (laid.written > 0 && !send(laidOut, laid.written)) {
+        const Display::Sent sent = display_.layOut(output_, size, from);
+        if (!sent.ok) {
             return false;
         }
-        if (!laid.full) {
+        if (!sent.full) {
             return true;
         }
-        from += laid.taken;
+        from += sent.taken;
         if (!more()) {
             return false;
         }
@@ -202,7 +126,7 @@ bool Console::more()
     for (std::int32_t i = inputAt_; i < inputEnd_ && !typedAhead; ++i) {
         typedAhead = !isBlank(input_[i]);
     }
-    windowSeen();
+    display_.seen();
     if (typedAhead) {
         return true;
     }
@@ -221,13 +145,13 @@ platform::KeyWait Console::waitForKey(std::string_view prompt, bool own)
     // Back from a stop: the prompt again, on a row of its own under
     // whatever the shell wrote.
     while (wait == platform::KeyWait::Continued) {
-        windowKnown_ = false;
+        display_.forget();
         if (!showAgain(prompt)) {
             return platform::KeyWait::Failed;
         }
         wait = device_.waitForKey(device_.context, own);
     }
-    windowKnown_ = false;
+    display_.forget();
     if (wait == platform::KeyWait::InputEnded) {
         if (device_.endIsTyped(device_.context)) {
             endByPlayer(!own);
@@ -245,9 +169,7 @@ platform::KeyWait Console::waitForKey(std::string_view prompt, bool own)
 
 bool Console::showAgain(std::string_view prompt)
 {
-    const bool shown = device_.eraseLine(device_.context) &&
-                       device_.write(device_.context, prompt.data(),
-                                     static_cast<std::int32_t>(prompt.size()));
+    const bool shown = display_.reshow(prompt);
     if (!shown) {
         failedWrite(errno);
     }
@@ -263,23 +185,6 @@ void Console::endByPlayer(bool lineEnd)
     }
     endedByPlayer_ = true;
     inputEnded_ = true;
-}
-
-void Console::windowSeen()
-{
-    cursor_.rowsShown = 0;
-    cursor_.rowOpen = false;
-}
-
-const platform::WindowSize& Console::window()
-{
-    if (!windowKnown_) {
-        window_ = device_.size(device_.context);
-        windowKnown_ = true;
-        asWritten_ =
-            !kLaysOut || (!narrow(window_.columns) && !pages(window_));
-    }
-    return window_;
 }
 
 void Console::startFlow()
@@ -301,7 +206,7 @@ void Console::writePassage(const std::string_view* lines, std::size_t count,
 {
     // Narrower than the game's lines, a paragraph flows: one line that
     // the window breaks again where it must.
-    const bool reflow = narrow(window().columns);
+    const bool reflow = display_.narrow();
     bool flowing = false;
     for (std::size_t i = 0; i < count; ++i) {
         const std::string_view line = lines[i];
@@ -351,7 +256,7 @@ void Console::screenBreak()
         device_.expectKey(device_.context);
         flush();
         if (writeError_ == 0) {
-            wait = waitForKey(cursorRow(), false);
+            wait = waitForKey(openLine(), false);
         }
     }
     endLine();
@@ -360,8 +265,7 @@ void Console::screenBreak()
         if (writeError_ == 0 && !device_.clear(device_.context)) {
             failedWrite(errno);
         }
-        cursor_.column = 0;
-        windowSeen();
+        display_.cleared();
     } else {
         write(kFormFeed);
         flush();
@@ -379,14 +283,14 @@ bool Console::fill()
     std::int32_t got = device_.read(device_.context, input_, kSize);
     // Back from a stop: the prompt again, as it stood.
     while (got < 0 && errno == EINTR) {
-        windowKnown_ = false;
-        if (!showAgain(cursorRow())) {
+        display_.forget();
+        if (!showAgain(openLine())) {
             inputEnded_ = true;
             return false;
         }
         got = device_.read(device_.context, input_, kSize);
     }
-    windowKnown_ = false;
+    display_.forget();
     if (got == 0 && device_.endIsTyped(device_.context)) {
         endByPlayer(true);
         return false;
@@ -402,12 +306,7 @@ bool Console::fill()
     inputEnd_ = got;
     // The player's Enter took the cursor back to the first column.
     if (device_.inputIsInteractive(device_.context)) {
-        windowSeen();
-        if (input_[got - 1] == '\n') {
-            cursor_.column = 0;
-        } else {
-            cursor_.rowOpen = true;
-        }
+        display_.lineRead(input_[got - 1] == '\n');
     }
     return true;
 }
@@ -470,57 +369,4 @@ int Console::close()
         status = 1;
     }
     return status;
-}
-
-void print(std::string_view text)
-{
-    Console::current().write(text);
-}
-
-void print(std::int32_t number)
-{
-    char digits[12];
-    const auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
-    print(std::string_view(digits, static_cast<std::size_t>(end - digits)));
-}
-
-void endLine()
-{
-    Console::current().endLine();
-}
-
-void printLine(std::string_view text)
-{
-    print(text);
-    endLine();
-}
-
-void screenBreak()
-{
-    Console::current().screenBreak();
-}
-
-char readChoice()
-{
-    return Console::current().readChoice();
-}
-
-bool consoleClosed()
-{
-    return Console::current().closed();
-}
-
-int closeConsole()
-{
-    return Console::current().close();
-}
-
-void printPassage(Passage text)
-{
-    Console::current().writePassage(text.lines, text.count, false);
-}
-
-void printPassageLeavingLastLineOpen(Passage text)
-{
-    Console::current().writePassage(text.lines, text.count, true);
 }

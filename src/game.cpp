@@ -4,9 +4,9 @@
 
 #include "assassin.h"
 #include "box.h"
-#include "console.h"
 #include "map.h"
 #include "narration.h"
+#include "print.h"
 
 namespace {
 

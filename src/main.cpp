@@ -2,6 +2,7 @@
 // answer and exit, as command-line users expect.
 #include "console.h"
 #include "game.h"
+#include "print.h"
 
 #include <cstring>
 #include <string_view>

@@ -1,8 +1,8 @@
 #include "map.h"
 
 #include "box.h"
-#include "console.h"
 #include "narration.h"
+#include "print.h"
 
 namespace {
 

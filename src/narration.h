@@ -4,7 +4,7 @@
 #ifndef ESKERWYN_NARRATION_H
 #define ESKERWYN_NARRATION_H
 
-#include "console.h"
+#include "print.h"
 
 #include <string_view>
 

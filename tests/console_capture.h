@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "console.h"
+#include "print.h"
 
 class ConsoleCapture {
 public:

@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <sys/types.h>
 #include <termios.h>
@@ -36,11 +37,17 @@ inline constexpr const char* kStopped = "[job stopped]";
 inline constexpr const char* kClear = "\x1b[H\x1b[2J";
 inline constexpr const char* kMore = "-- More --";
 inline constexpr const char* kErase = "\r\x1b[K";
+// The menu of a turn, as the game writes it.
+inline constexpr const char* kActionMenu =
+    "Actions:  (M)ove  (L)ook  (S)neak  (Q)uit  :  ";
 
 // What a terminal shows, told the way a pipe tells it: line ends without
 // the terminal's carriage returns, each clear a form feed, and no prompt
 // of a full window.
 std::string asPiped(const std::string& screen);
+
+// The words of what a terminal shows, blanks and row ends aside.
+std::vector<std::string> wordsOf(std::string_view text);
 
 class PtySession {
 public:

@@ -13,9 +13,6 @@
 
 namespace {
 
-constexpr const char* kActionMenu =
-    "Actions:  (M)ove  (L)ook  (S)neak  (Q)uit  :  ";
-
 // Past the title's pause to the prologue's, whose key is the last before
 // the first action menu.
 void reachLastPauseBeforeTheMenu(PtySession& game)
@@ -168,8 +165,7 @@ std::vector<EndingSignal> endingSignals()
         EndingSignal{"StackFault", nullptr, SIGSTKFLT, SIGSTKFLT},
         EndingSignal{"PowerFailure", nullptr, SIGPWR, SIGPWR},
         EndingSignal{"FirstRealTime", nullptr, SIGRTMIN, SIGRTMIN},
-        EndingSignal{"LastRealTime", nullptr, SIGRTMAX, SIGRTMAX}
-    };
+        EndingSignal{"LastRealTime", nullptr, SIGRTMAX, SIGRTMAX}};
     std::vector<EndingSignal> cases;
     for (const EndingSignal& c : all) {
         const bool fault =
@@ -182,8 +178,7 @@ std::vector<EndingSignal> endingSignals()
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, EndingSignalAt,
-                         testing::ValuesIn(endingSignals()),
-    CaseName());
+                         testing::ValuesIn(endingSignals()), CaseName());
 
 struct Key {
     const char* name;
@@ -270,6 +265,28 @@ TEST(Terminal, CtrlZHandsTheShellANormalTerminalAndFgResumesThePause)
     game.send("x");
     ASSERT_TRUE(game.expect(std::string(kClear) + "Tracking the King"));
     ASSERT_TRUE(game.expect(kPausePrompt));
+    game.send("\x03");
+    ASSERT_TRUE(game.waitForExit());
+    EXPECT_TRUE(sameSettings(game.now(), game.before()));
+}
+
+// The terminal drops a line half typed when Ctrl-Z stops the game: the
+// menu comes back with nothing after it, and what is typed then is the
+// whole answer.
+TEST(Terminal, AfterCtrlZAtAMenuTheMenuShowsAgainWithNothingTyped)
+{
+    PtySession game(PtyOptions{false, true});
+    reachFirstTurn(game);
+    game.send("q");
+    ASSERT_TRUE(game.expect("q"));
+    game.send("\x1a");
+    ASSERT_TRUE(game.expect(kStopped));
+    game.send("fg\n");
+    ASSERT_TRUE(game.expect(std::string(kErase) + kActionMenu))
+        << game.unmatched();
+    EXPECT_TRUE(game.quietFor(300ms)) << game.unmatched();
+    game.send("s\n");
+    ASSERT_TRUE(game.expect("Sneaking...")) << game.unmatched();
     game.send("\x03");
     ASSERT_TRUE(game.waitForExit());
     EXPECT_TRUE(sameSettings(game.now(), game.before()));
@@ -486,30 +503,6 @@ INSTANTIATE_TEST_SUITE_P(
                     ClearCase{"NoTermAtAll", nullptr, false, false},
                     ClearCase{"EmptyTerm", "", false, false}),
     CaseName());
-
-}  // namespace
-
-namespace {
-
-std::vector<std::string> wordsOf(const std::string& text)
-{
-    std::vector<std::string> words;
-    std::string word;
-    for (char c : text) {
-        if (c == ' ' || c == '\n' || c == '\r' || c == '\f') {
-            if (!word.empty()) {
-                words.push_back(word);
-            }
-            word.clear();
-        } else {
-            word += c;
-        }
-    }
-    if (!word.empty()) {
-        words.push_back(word);
-    }
-    return words;
-}
 
 // The screen from the start of `from` to the pause prompt, as lines.
 std::string screenText(const std::string& output, std::size_t from)

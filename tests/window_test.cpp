@@ -307,34 +307,42 @@ TEST_P(StoppedAndResized, TheWaitShowsAgainAndTheNextTextFitsTheNewSize)
     PtyOptions options = windowOf(c.from, c.where == Where::More ? 12 : 60);
     options.jobControl = true;
     PtySession game(options);
-    // The pause's prompt takes two rows in a window of 30 columns.
-    const std::string_view pause =
-        c.from > std::string_view(kPausePrompt).size() ? kPausePrompt
-                                                       : "continue . . .";
-    std::string_view again = kMore;
+    // The wait's whole prompt, as the game wrote it.
+    std::string_view prompt = kMore;
+    if (c.where != Where::More) {
+        prompt = kPausePrompt;
+    }
     if (c.where == Where::More) {
         ASSERT_TRUE(game.expect(kMore));
     } else {
-        ASSERT_TRUE(game.expect(pause));
-        again = pause;
+        ASSERT_TRUE(game.expect("continue . . ."));
         if (c.where == Where::Menu) {
             game.send(" ");
-            ASSERT_TRUE(game.expect(pause));
+            ASSERT_TRUE(game.expect("continue . . ."));
             game.send(" ");
             ASSERT_TRUE(game.expect(kMenuEnds[0]));
-            again = kMenuEnds[0];
+            prompt = kActionMenu;
         }
     }
     game.send("\x1a");
     ASSERT_TRUE(game.expect(kStopped));
     game.resize(c.to);
     game.send("fg\n");
-    // On a row of its own, the row it was on when the game stopped.
+    // From the first column of a row of its own, all of it, laid out for
+    // the window as it is now.
     ASSERT_TRUE(game.expect(kErase)) << game.unmatched();
-    const std::size_t erased = game.output().size();
-    ASSERT_TRUE(game.expect(again)) << game.unmatched();
-    EXPECT_EQ(game.output().find('\n', erased), std::string::npos)
-        << game.output().substr(erased);
+    // Where the erase ends: more may have been read after it already.
+    const std::size_t erased = game.output().size() - game.unmatched().size();
+    const std::string_view end = c.where == Where::Menu
+                                     ? kMenuEnds[0]
+                                     : prompt.substr(prompt.size() - 5);
+    ASSERT_TRUE(game.expect(end)) << game.unmatched();
+    const std::string shown = game.output().substr(erased);
+    EXPECT_EQ(game.unmatched(), "") << "nothing after the prompt";
+    for (const std::string& row : rowsFrom(shown, 0)) {
+        EXPECT_LE(row.size(), c.to) << shown;
+    }
+    EXPECT_EQ(wordsOf(shown), wordsOf(prompt)) << shown;
     const std::size_t after = game.output().size();
     game.send(c.where == Where::Menu ? "q\n" : " ");
     ASSERT_GE(game.expectFirst({"continue . . .", kMore, kMenuEnds[3]}), 0)
