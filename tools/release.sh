@@ -89,7 +89,10 @@ echo "release: $name.tar.gz builds and plays on its own"
 git -c tar.umask=022 archive --format=tar --prefix=debian/ HEAD:debian |
   tar -C "$src" -xf -
 # Its upstream tarball is the release's source tarball, byte for byte.
-bash "$src/tools/build-deb.sh" "$dist" --orig "$dist/$name.tar.gz" >/dev/null
+# Built without its tests: the rebuild check (tools/rebuild-check.sh)
+# builds it again with them, as a buildd does, and must make this .deb.
+DEB_BUILD_OPTIONS=nocheck bash "$src/tools/build-deb.sh" "$dist" \
+  --orig "$dist/$name.tar.gz" -Pnocheck >/dev/null
 
 player_readme() {  # SYSTEM
   bash "$src/tools/player-readme.sh" "$1" "$version"
