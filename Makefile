@@ -155,13 +155,14 @@ web-test:
 	  fi; exit $$status
 
 # The page's tests that need no browser: the game module, the icon, the
-# server.
+# server, the page's own rules.
 web-node-test:
 	@$(SETUP) web-node
 	@$(MAKE) --no-print-directory web
 	@cd web && ESKERWYN_SITE=$(abspath $(WEB_DIR))/site \
 	  ESKERWYN_TRANSCRIPTS=$(abspath tests/transcripts) \
-	  node --test test/wasm.test.mjs test/icon.test.mjs test/server.test.mjs
+	  node --test test/wasm.test.mjs test/icon.test.mjs test/server.test.mjs \
+	    test/rules.test.mjs
 
 web-bench:
 	@$(SETUP) web-test

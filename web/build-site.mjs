@@ -84,7 +84,17 @@ for (const icon of ['icon.svg', 'icon-192.png', 'icon-512.png']) {
 add('manifest.webmanifest', manifest);
 add('page.css', lean.css(source('page.css')));
 add('contract.js', lean.js(source('contract.js')));
-add('page.js', lean.js(source('page.js')));
+// The page's parts, each a classic script of its own in the source, go
+// out as one page.js, in this order: each part takes what it needs from
+// those before it.
+const PAGE_PARTS = ['keys.js', 'resume.js', 'feed.js', 'kept.js', 'screen.js',
+  'announce.js', 'record.js', 'input.js', 'page.js'];
+const unlisted = fs.readdirSync(pageDir).filter((name) => name.endsWith('.js') &&
+  !PAGE_PARTS.includes(name) && name !== 'contract.js' && name !== 'sw.js');
+if (unlisted.length > 0) {
+  throw new Error(`build-site.mjs: no place in page.js for ${unlisted.join(', ')}`);
+}
+add('page.js', PAGE_PARTS.map((name) => lean.js(source(name))).join(''));
 add('eskerwyn.js', fs.readFileSync(gameJs));
 const screenTag = /<div id="screen-text">/;
 if (!screenTag.test(source('index.html'))) {
