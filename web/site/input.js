@@ -85,8 +85,10 @@
     }
 
     function atPause(event) {
+      // Enter and Space press a control reached with Tab; one clicked
+      // holds the focus only by chance, and they go on with the game.
       const onButton = event.target instanceof HTMLButtonElement &&
-        (event.key === 'Enter' || event.key === ' ');
+        !pointed && (event.key === 'Enter' || event.key === ' ');
       if (rules.passesAPause(event) || onButton) {
         return;
       }

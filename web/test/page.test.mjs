@@ -249,6 +249,34 @@ inEachBrowser('the page', (run) => {
       assert.ok((await screenText(page)).includes('Sneaking'));
     });
 
+  run.test('at a pause Enter and Space press a control reached with Tab, and go on after one is clicked',
+    async (context) => {
+      const { page } = await openGame(context, run.url);
+      const size = () => page.$eval('#screen',
+        (s) => parseFloat(getComputedStyle(s).fontSize));
+      let at = await state(page);
+      assert.equal(at.state, 'key');
+      await page.keyboard.press('Tab');
+      await page.keyboard.press('Tab');
+      assert.equal(await focused(page), 'larger');
+      for (const key of ['Enter', ' ']) {
+        const before = await size();
+        await page.keyboard.press(key);
+        assert.ok(await size() > before, `${key} did not press Larger`);
+        assert.ok(await stillWaiting(page, at), `${key} ended the pause`);
+      }
+      // The title's pause, then the prologue's.
+      for (const key of ['Enter', ' ']) {
+        assert.equal(at.state, 'key');
+        await page.click('#larger');
+        const clicked = await size();
+        await page.keyboard.press(key);
+        at = await nextWait(page, at.waits);
+        assert.equal(await size(), clicked, `${key} pressed Larger again`);
+      }
+      assert.equal(at.state, 'line');
+    });
+
   run.test('text size: at least 16 px by default, Smaller and Larger remembered',
     async (context) => {
       const { page } = await openGame(context, run.url);
