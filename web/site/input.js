@@ -10,8 +10,10 @@
   const encoder = new TextEncoder();
 
   // `echo(text)` shows a line as a terminal echoes it; `waitsForLine()`:
-  // the game waits for a line.
-  function create({ answer, screen, controls }, { feed, echo, waitsForLine }) {
+  // the game waits for a line; `endUnseen()`: the end of what it waits at
+  // is out of view.
+  function create({ answer, screen, controls },
+    { feed, echo, waitsForLine, endUnseen }) {
     // Enter: the line is echoed after its prompt, as a terminal echoes it.
     function enter(text) {
       echo(text + '\n');
@@ -59,10 +61,10 @@
       return screen.getBoundingClientRect().height > window.innerHeight;
     }
 
-    // Whether the end of the screen's text (where the answer field
-    // stands) is still below the window.
-    function textBelowWindow() {
-      return answer.getBoundingClientRect().bottom > window.innerHeight;
+    // A pause's end out of view, and more of the page to scroll to.
+    function readOn() {
+      return endUnseen() && window.scrollY + window.innerHeight <
+        document.documentElement.scrollHeight - 1;
     }
 
     // The page scrolls itself, wherever the focus is: a text field would
@@ -99,8 +101,8 @@
       }
       // Space reads on, as in a pager, until the end of the text is in
       // view; only then does it go on.  Shift and Space read back.
-      if (rules.isSpace(event) && screenIsTallerThanWindow() &&
-          (event.shiftKey || textBelowWindow())) {
+      if (rules.isSpace(event) &&
+          (event.shiftKey ? screenIsTallerThanWindow() : readOn())) {
         scrollFor(event.shiftKey ? 'PageUp' : 'PageDown');
         return;
       }
@@ -161,12 +163,17 @@
       answer.setSelectionRange(pasted.caret, pasted.caret);
     });
 
-    // A click or a tap on the screen ends a pause; anywhere there, it
-    // brings the focus back to the answer.
+    // A click or a tap on the screen ends a pause (where the end of the
+    // text is out of view, it reads on first); anywhere there, it brings
+    // the focus back to the answer.
     screen.addEventListener('pointerdown', (event) => {
       if (feed.atPause) {
         event.preventDefault();
-        feed.press(KEY.PRESSED);
+        if (readOn()) {
+          scrollFor('PageDown');
+        } else {
+          feed.press(KEY.PRESSED);
+        }
       }
       answer.focus({ preventScroll: true });
     });

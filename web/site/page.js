@@ -51,7 +51,7 @@
   // reader does not take the focus to have moved away from it.
   const screen = window.eskerwynScreen.create({
     view: byId('view'), earlier: byId('earlier'), screen: byId('screen'),
-    screenText: byId('screen-text'), hint: byId('hint'),
+    screenText: byId('screen-text'), covering: [controls],
   }, () => announce.drop());
   const feed = window.eskerwynFeed.create();
 
@@ -60,12 +60,20 @@
     cannotReplay: (why) => cannotReplay(why),
   });
   const input = window.eskerwynInput.create({ answer, screen: byId('screen'), controls },
-    { feed, echo: record.echo, waitsForLine: () => body.dataset.state === 'line' });
+    {
+      feed, echo: record.echo, waitsForLine: () => body.dataset.state === 'line',
+      endUnseen: () => screen.endUnseen(),
+    });
+  const hint = byId('hint');
 
   // The state for tests and styles (contract.js: STATES); `waits` counts
   // the waits.
   let waits = 0;
   function setState(state) {
+    if (state === 'running' && body.dataset.state !== 'running') {
+      screen.answered();
+    }
+    body.dataset.state = state;
     if (state === 'line' || state === 'key') {
       waits += 1;
       body.dataset.waits = String(waits);
@@ -73,8 +81,9 @@
         announce.ask(screen.lastLine());
       }
       announce.speak();
+      // At a pause on a touch screen, the hint to tap follows its prompt.
+      screen.reveal(state === 'key' && hint.offsetHeight > 0 ? hint : answer);
     }
-    body.dataset.state = state;
   }
 
   // Long runs of type-ahead must not hold the page: the browser gets its
@@ -156,7 +165,6 @@
           if (!input.usingControlByKeyboard()) {
             input.answerHasFocus();
           }
-          answer.scrollIntoView({ block: 'nearest' });
           await feed.lineGiven();
           setState('running');
         }

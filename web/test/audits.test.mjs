@@ -306,31 +306,43 @@ inEachBrowser('audits', (run) => {
         getComputedStyle(document.documentElement).touchAction), 'manipulation');
     });
 
-  run.test('at the largest text size the hint to tap covers no text',
+  run.test('at the largest text size the hint to tap covers no text, wherever the screen is scrolled',
     async (context) => {
       const { page } = await openGame(context, run.url,
-        { width: 320, height: 568, isMobile: true, hasTouch: true });
+        { width: 360, height: 740, isMobile: true, hasTouch: true });
       await page.evaluate(() => {
         for (let i = 0; i < 10; i += 1) {
           document.getElementById('larger').click();
         }
       });
-      // Read to the end of the screen: its last line stands above the hint.
+      // At the top, in the middle and at the end of the title screen, no
+      // line of the game's text in the window is under the hint, and the
+      // hint follows the prompt.
       const seen = await page.evaluate(() => new Promise((resolve) => {
         requestAnimationFrame(() => requestAnimationFrame(() => {
-          window.scrollTo(0, document.documentElement.scrollHeight);
-          const hint = document.getElementById('hint').getBoundingClientRect();
-          const range = document.createRange();
-          range.selectNodeContents(document.getElementById('screen'));
-          const rects = [...range.getClientRects()].filter((r) => r.height > 0);
-          resolve({ hint: hint.top, hintHeight: hint.height,
-            last: rects[rects.length - 1].bottom,
-            scale: getComputedStyle(document.documentElement)
-              .getPropertyValue('--scale') });
+          const height = document.documentElement.scrollHeight;
+          const found = [];
+          for (const y of [0, height / 2, height]) {
+            window.scrollTo(0, y);
+            const hint = document.getElementById('hint').getBoundingClientRect();
+            const range = document.createRange();
+            range.selectNodeContents(document.getElementById('screen-text'));
+            const rects = [...range.getClientRects()].filter((r) => r.height > 0);
+            const under = rects.filter((r) => r.bottom > 0 && r.top < innerHeight &&
+              r.bottom > hint.top + 0.5 && r.top < hint.bottom - 0.5);
+            found.push({ y: Math.round(window.scrollY), under: under.length,
+              afterPrompt: hint.top >= rects[rects.length - 1].bottom - 0.5,
+              hintHeight: hint.height });
+          }
+          resolve({ found, scale: getComputedStyle(document.documentElement)
+            .getPropertyValue('--scale') });
         }));
       }));
       assert.equal(seen.scale.trim(), '3');
-      assert.ok(seen.hintHeight > 60, JSON.stringify(seen));
-      assert.ok(seen.last <= seen.hint + 0.5, JSON.stringify(seen));
+      for (const at of seen.found) {
+        assert.ok(at.hintHeight > 60, JSON.stringify(seen));
+        assert.equal(at.under, 0, JSON.stringify(seen));
+        assert.ok(at.afterPrompt, JSON.stringify(seen));
+      }
     });
 });

@@ -159,7 +159,8 @@ export async function nextWait(page, waits, timeout = 10000) {
 
 // The current screen's text, exactly.
 export async function screenText(page) {
-  return page.evaluate(() => document.getElementById('screen').textContent);
+  // The game's text and the echoed answers: the hint to tap is none of it.
+  return page.evaluate(() => document.getElementById('screen-text').textContent);
 }
 
 // The page (a new one, or the one given), with its errors collected,

@@ -2,11 +2,12 @@
 // Ctrl-D at a menu, type-ahead, the keyboard alone, text sizes, narrow and
 // wide windows, saving the transcript, the end, and bad input.
 import assert from 'node:assert/strict';
+import fs from 'node:fs';
 import path from 'node:path';
 import { pathToFileURL } from 'node:url';
 import {
   SITE, PAUSE, MENU, inEachBrowser, openGame, nextWait, state, screenText,
-  ctrlD, startServer, reloadAndPlay,
+  ctrlD, startServer, reloadAndPlay, TRANSCRIPTS, typedLines,
 } from './harness.mjs';
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
@@ -34,6 +35,54 @@ async function answer(page, text) {
   await page.keyboard.type(text);
   await page.keyboard.press('Enter');
 }
+
+// A whole game's answers, the door opened at (2, 4) on its 37th line and
+// the chest left at (2, 0) on its 19th.
+const FREED = typedLines(fs.readFileSync(
+  path.join(TRANSCRIPTS, 'full_game_prisoner_freed.in'), 'utf8'));
+
+// Plays the first `count` of the lines, a key at each pause between.
+async function playLines(page, lines, count) {
+  let at = await state(page);
+  for (let next = 0; next < count;) {
+    if (at.state === 'key') {
+      await page.keyboard.press('KeyK');
+    } else {
+      await answer(page, lines[next++]);
+    }
+    at = await nextWait(page, at.waits);
+  }
+  return at;
+}
+
+// Where the text that follows `after` (the answer echoed at a Back
+// menu) starts,
+// and where the wait's end stands, in the window (the hint to tap at a
+// pause on a touch screen, else the answer field), once drawn; and the
+// window's foot that the controls leave free.
+const whereNewText = (page, after) => page.evaluate(async (after) => {
+  // As drawn: a browser may still move what it has just laid out.
+  await new Promise((resolve) =>
+    requestAnimationFrame(() => requestAnimationFrame(resolve)));
+  const text = document.getElementById('screen-text');
+  // The echo is a text of its own, after its prompt's.
+  const echo = [...text.childNodes].reverse().find((node) =>
+    node instanceof Text && node.data === after &&
+    node.previousSibling?.data?.endsWith('(B)ack  :  '));
+  const found = echo !== undefined;
+  const range = document.createRange();
+  range.setStartAfter(echo || text);
+  range.setEnd(text, text.childNodes.length);
+  const first = [...range.getClientRects()].find((r) => r.height > 0);
+  const hint = document.getElementById('hint');
+  const end = (hint.offsetHeight > 0 ? hint : document.getElementById('answer'))
+    .getBoundingClientRect();
+  const controls = document.getElementById('controls');
+  const foot = getComputedStyle(controls).position === 'sticky'
+    ? controls.getBoundingClientRect().top : innerHeight;
+  return { found, top: first.top, end: end.bottom, foot: Math.min(foot, innerHeight),
+    line: parseFloat(getComputedStyle(text.parentNode).lineHeight) };
+}, after);
 
 const focused = (page) => page.evaluate(() => document.activeElement.id);
 
@@ -439,6 +488,70 @@ inEachBrowser('the page', (run) => {
         document.getElementById('view').classList.contains('narrow'));
     });
 
+  for (const [where, viewport, larger] of [
+    ['a 360 x 740 phone', { width: 360, height: 740, isMobile: true, hasTouch: true }, 0],
+    ['1280 x 800 with Larger three times', { width: 1280, height: 800 }, 3],
+  ]) {
+    run.test(`on ${where} the text after an answer is in view at the pause, its prompt too`,
+      async (context) => {
+        const { page } = await openGame(context, run.url, viewport);
+        await page.evaluate((times) => {
+          for (let i = 0; i < times; i += 1) {
+            document.getElementById('larger').click();
+          }
+        }, larger);
+        // The chest left on the way, then the door opened.
+        let played = 0;
+        for (const [screen, count, after] of [['chest', 19, 'b\n'],
+          ['door', 37, 'o\n']]) {
+          const at = await playLines(page, FREED.slice(played), count - played);
+          played = count;
+          assert.equal(at.state, 'key', screen);
+          const seen = await whereNewText(page, after);
+          assert.ok(seen.found, screen);
+          assert.ok(seen.top >= -1 && seen.top < seen.foot,
+            `${screen}: ${JSON.stringify(seen)}`);
+          assert.ok(seen.end <= seen.foot + 1, `${screen}: ${JSON.stringify(seen)}`);
+        }
+      });
+  }
+
+  for (const key of ['tap', 'Space']) {
+    run.test(`text after an answer taller than the window starts at its top; ${key === 'tap' ? 'a tap' : 'Space'} reads on before it goes on`,
+      async (context) => {
+        const { page } = await openGame(context, run.url,
+          { width: 360, height: 740, isMobile: true, hasTouch: true });
+        await page.evaluate(() => {
+          for (let i = 0; i < 10; i += 1) {
+            document.getElementById('larger').click();
+          }
+        });
+        let at = await playLines(page, FREED, 37);
+        const seen = await whereNewText(page, 'o\n');
+        assert.ok(seen.end > seen.foot, JSON.stringify(seen));
+        assert.ok(Math.abs(seen.top) < seen.line, JSON.stringify(seen));
+        let reads = 0;
+        while (true) {
+          const shown = await whereNewText(page, 'o\n');
+          if (key === 'tap') {
+            // In the middle of the window, where text of the screen stands.
+            await page.touchscreen.tap(180, 370);
+          } else {
+            await page.keyboard.press(' ');
+          }
+          if (shown.end <= shown.foot + 1) {
+            break;
+          }
+          assert.ok(await stillWaiting(page, at, 100), `${key} went on unread`);
+          reads += 1;
+          assert.ok(reads < 20, 'the end never came into view');
+        }
+        assert.ok(reads > 0);
+        at = await nextWait(page, at.waits);
+        assert.match(await screenText(page), /^Your current position: {2}\(2, 4\)/);
+      }, { engines: key === 'tap' ? ['chromium'] : null });
+  }
+
   run.test('a screen taller than the window scrolls with the keys at a pause',
     async (context) => {
       const { page } = await openGame(context, run.url,
@@ -477,8 +590,15 @@ inEachBrowser('the page', (run) => {
       // the state it brings, which a driver may report a moment later.
       let presses = 0;
       while (presses < 30) {
-        const end = await page.evaluate(() => document.getElementById('answer')
-          .getBoundingClientRect().bottom <= window.innerHeight);
+        const end = await page.evaluate(() => {
+          // Above the controls, where they stay at the window's foot.
+          const controls = document.getElementById('controls');
+          const foot = getComputedStyle(controls).position === 'sticky'
+            ? Math.min(controls.getBoundingClientRect().top, innerHeight)
+            : innerHeight;
+          return document.getElementById('answer').getBoundingClientRect()
+            .bottom <= foot + 1;
+        });
         await page.keyboard.press(' ');
         presses += 1;
         if (end) {

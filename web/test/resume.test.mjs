@@ -14,7 +14,7 @@ const KEPT = 'eskerwyn.game';
 
 // What a player sees of the game, and where the keys go.
 const seen = (page) => page.evaluate(() => ({
-  screen: document.getElementById('screen').textContent,
+  screen: document.getElementById('screen-text').textContent,
   earlier: [...document.getElementById('earlier').children]
     .map((e) => e.textContent),
   state: document.body.dataset.state,
