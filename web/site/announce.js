@@ -23,11 +23,29 @@
     }
     answer.addEventListener('blur', describeAnswer);
 
-    // Heard, it goes: reading the page later finds the text once, on the
-    // screen.
+    // A screen reader drops what it has not begun to say when a key is
+    // pressed (Orca waits a tenth of a second before it speaks, and
+    // flushes what waits at a key): a text cut short so is said again
+    // before the next, in order.  One that had its time goes with the
+    // next key, so that reading the page later finds the text once, on
+    // the screen.
+    const CUT_SHORT_MS = 150;
+    let said = null;
+    let saidAt = 0;
+    let cutShort = '';
     const hush = () => spoken.replaceChildren();
-    document.addEventListener('keydown', hush, true);
-    screen.addEventListener('pointerdown', hush, true);
+    // When the key was pressed, not when the page got to it: a busy page
+    // takes keys late.
+    function keyPressed(event) {
+      if (said !== null && event.timeStamp - saidAt < CUT_SHORT_MS) {
+        cutShort = said;
+      } else {
+        hush();
+      }
+      said = null;
+    }
+    document.addEventListener('keydown', keyPressed, true);
+    screen.addEventListener('pointerdown', keyPressed, true);
 
     return {
       // The game's text, to be heard at the next wait.
@@ -36,14 +54,23 @@
       drop() { unspoken = ''; },
       // A wait: what came since the last one is said.
       speak() {
-        const text = unspoken.replace(/\s+$/, '');
+        const text = [cutShort, unspoken.replace(/\s+$/, '')]
+          .filter((part) => part !== '').join('\n\n');
         unspoken = '';
+        cutShort = '';
         if (text === '') {
           return;
         }
         const entry = document.createElement('p');
         entry.textContent = text;
-        spoken.replaceChildren(entry);
+        // The one before stays a while: a screen reader behind the page
+        // may not have read it yet.
+        while (spoken.childElementCount > 1) {
+          spoken.firstElementChild.remove();
+        }
+        spoken.append(entry);
+        said = text;
+        saidAt = performance.now();
       },
       // The game asks `text` of the answer field.
       ask(text) {
@@ -54,6 +81,8 @@
       },
       reset() {
         hush();
+        said = null;
+        cutShort = '';
         unspoken = '';
         asked = '';
         question.textContent = '';

@@ -166,12 +166,17 @@ inEachBrowser('audits', (run) => {
       };
       const find = (nodes, role, name) => nodes.find((n) =>
         n.role?.value === role && (name === undefined || n.name?.value === name));
-      // What the live region holds, as the tree gives it: blanks as one.
+      // What the live region has newest, as the tree gives it: blanks as
+      // one.
       const heard = async () => {
         const nodes = await tree();
-        return text(nodes, find(nodes, 'log').nodeId);
+        const log = find(nodes, 'log');
+        return text(nodes, log.childIds[log.childIds.length - 1]);
       };
       const oneBlank = (t) => t.replace(/\s+/g, ' ').trim();
+      // A key pressed as a text comes in cuts it short, and the page says
+      // it again before the next (announce.js): here each has its time.
+      const heardOut = () => new Promise((resolve) => setTimeout(resolve, 300));
       let nodes = await tree();
       const screen = find(nodes, 'region', 'Current screen');
       assert.ok(screen, 'no region for the current screen');
@@ -190,16 +195,19 @@ inEachBrowser('audits', (run) => {
       assert.ok(skip >= 0 && earlier > skip, `skip ${skip}, earlier ${earlier}`);
       // A key: the next screen alone is new.
       let at = await state(page);
+      await heardOut();
       await page.keyboard.press('KeyK');
       at = await nextWait(page, at.waits);
       const second = await heard();
       assert.match(second, /^Tracking the King/);
       assert.doesNotMatch(second, /VANTORELL/);
+      await heardOut();
       await page.keyboard.press('KeyK');
       at = await nextWait(page, at.waits);
       assert.equal(at.state, 'line');
       // The answer is described by the question it answers, as the
       // focus comes back to it.
+      await heardOut();
       await page.keyboard.press('Tab');
       await page.keyboard.down('Shift');
       await page.keyboard.press('Tab');
@@ -210,17 +218,21 @@ inEachBrowser('audits', (run) => {
       assert.equal(find(nodes, 'textbox', 'Your answer').description?.value,
         oneBlank(MENU));
       // An answer: what the game said to it, and not the answer again.
+      await heardOut();
       await page.keyboard.type('l');
       await page.keyboard.press('Enter');
       at = await nextWait(page, at.waits);
       assert.equal(await heard(), 'You find nothing. Press any key to continue . . .');
+      await heardOut();
       await page.keyboard.press('KeyK');
       at = await nextWait(page, at.waits);
+      await heardOut();
       await page.keyboard.type('x');
       await page.keyboard.press('Enter');
       at = await nextWait(page, at.waits);
       assert.match(await heard(), /^Please select an appropriate letter\./);
       // The end: said by New game, which has the focus, and by no region.
+      await heardOut();
       await ctrlD(page);
       at = await nextWait(page, at.waits);
       assert.equal(at.state, 'ended');

@@ -226,8 +226,9 @@ const STEPS = [
   { keys: ['l', 'Return'], says: /^You find nothing\. Press any key/ },
   { keys: ['k'], says: /^Your current position: \(0, 0\) Actions:/ },
   { keys: ['x', 'Return'], says: /^Please select an appropriate letter\./ },
-  { keys: ['k'], says: /^Your current position: \(0, 0\) Actions:/ },
-  { keys: ['m', 'Return'], says: /^Which way do you go\?/ },
+  // Typed ahead, in 150 ms: the screen between is heard all the same.
+  { keys: ['space', 'm', 'Return'], ahead: 'Your current position: (0, 0) Actions:',
+    says: /^Which way do you go\?/ },
 ];
 const asked = (text) => text.slice(text.lastIndexOf('\n') + 1);
 const times = (text, part) => text.split(part).length - 1;
@@ -287,7 +288,7 @@ for (const name of BROWSERS.filter((b) => b !== 'webkit')) {
           ['key', '--delay', '100', ...keys], { env });
         // What the page put in its live region at this wait: its text.
         const spoken = () => page.evaluate(() =>
-          document.getElementById('spoken').textContent);
+          document.getElementById('spoken').lastElementChild?.textContent ?? '');
         // The new text is heard once, and nothing else of it, of the
         // answer field or of the screen before.
         const heardOnce = (said, text, previous, step) => {
@@ -314,18 +315,38 @@ for (const name of BROWSERS.filter((b) => b !== 'webkit')) {
         assert.match(previous, /^={20}\nVANTORELL: {2}ESKERWYN\n/);
         heardOnce(await speech.since(0, [oneBlank(previous)]), previous, null,
           'the title');
-        for (const { keys, says } of STEPS) {
+        for (const { keys, says, ahead } of STEPS) {
           const mark = speech.phrases.length;
-          press(...keys);
-          at = await nextWait(page, at.waits, 30000).catch(async (error) => {
-            // Keys the screen reader kept, for one.
-            throw new Error(`${error.message} after ${keys}; Orca said ` +
-              JSON.stringify(await speech.since(mark)));
-          });
-          const text = await spoken();
+          const waited = at.waits;
+          if (ahead) {
+            execFileSync('xdotool', ['key', '--delay', '50', ...keys], { env });
+          } else {
+            press(...keys);
+          }
+          // Typed ahead, the game waits once between.
+          at = await nextWait(page, waited + (ahead ? 1 : 0), 30000)
+            .catch(async (error) => {
+              // Keys the screen reader kept, for one.
+              throw new Error(`${error.message} after ${keys}; Orca said ` +
+                JSON.stringify(await speech.since(mark)));
+            });
+          let text = await spoken();
+          const said = await speech.since(mark, [oneBlank(text)]);
+          if (ahead) {
+            // The screen between heard once, before the text after it:
+            // the screen reader dropped it at the keys, and the page says
+            // it again, first.
+            const all = said.join(' ');
+            text = text.slice(text.search(/Which way/));
+            assert.equal(times(all, ahead), 1,
+              `typed ahead: heard ${JSON.stringify(said)}`);
+            assert.ok(all.indexOf(ahead) < all.indexOf(oneBlank(text)),
+              `typed ahead: heard ${JSON.stringify(said)}`);
+          }
           assert.match(oneBlank(text), says);
-          heardOnce(await speech.since(mark, [oneBlank(text)]), text, previous,
-            keys.join('+'));
+          if (!ahead) {
+            heardOnce(said, text, previous, keys.join('+'));
+          }
           previous = text;
         }
 
