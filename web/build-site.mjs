@@ -87,8 +87,8 @@ add('contract.js', lean.js(source('contract.js')));
 // The page's parts, each a classic script of its own in the source, go
 // out as one page.js, in this order: each part takes what it needs from
 // those before it.
-const PAGE_PARTS = ['keys.js', 'resume.js', 'feed.js', 'kept.js', 'screen.js',
-  'announce.js', 'record.js', 'input.js', 'page.js'];
+const PAGE_PARTS = ['keys.js', 'resume.js', 'feed.js', 'kept.js', 'tabs.js',
+  'screen.js', 'announce.js', 'record.js', 'input.js', 'page.js'];
 const unlisted = fs.readdirSync(pageDir).filter((name) => name.endsWith('.js') &&
   !PAGE_PARTS.includes(name) && name !== 'contract.js' && name !== 'sw.js');
 if (unlisted.length > 0) {

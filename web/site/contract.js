@@ -30,9 +30,10 @@
   const KEY = Object.freeze({ PRESSED: 1, INPUT_ENDED: 0 });
   // What the page shows of the game in body's data-state: 'line' while
   // it waits for a line, 'key' at a pause, 'running' in between, then
-  // 'ended'; 'loading' before the module has come.
+  // 'ended'; 'loading' before the module has come; 'elsewhere' while
+  // another tab of the browser plays the game.
   const STATES = Object.freeze(['loading', 'running', 'line', 'key',
-    'ended']);
+    'ended', 'elsewhere']);
 
   // Makes a module with `createEskerwyn` (the game's one JavaScript file)
   // for `page`, and starts the game: the module, and the game's exit

@@ -69,5 +69,7 @@
     };
   }
 
-  root.eskerwynKept = Object.freeze({ textSize, game });
+  root.eskerwynKept = Object.freeze({
+    textSize, game, storage: Object.freeze({ read, write, remove }),
+  });
 })(this);

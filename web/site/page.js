@@ -110,8 +110,37 @@
     begin(`The game kept from your last visit ${why}, so a new game has begun.`);
   }
 
+  // One game at a time in this browser: kept by the tab that plays it
+  // alone.
+  const elsewhere = byId('elsewhere');
+  const tabs = window.eskerwynTabs.create(window.eskerwynKept.storage, {
+    onTaken() {
+      record.keep();
+      stopHere('The game is now being played in another tab.');
+    },
+  });
+  // Another tab plays: this one plays nothing, and offers to take over.
+  function stopHere(text) {
+    game = { generation: 0 };
+    feed.reset();
+    byId('elsewhere-text').textContent = text;
+    elsewhere.hidden = false;
+    setState('elsewhere');
+    const playHere = byId('play-here');
+    playHere.focus({ preventScroll: true });
+    playHere.scrollIntoView({ block: 'nearest' });
+  }
+  byId('play-here').addEventListener('click', () => {
+    elsewhere.hidden = true;
+    tabs.take().then(resume);
+  });
+
   // Between waits the game may be left: the page kept where it was.
-  const keep = () => record.keep();
+  const keep = () => {
+    if (tabs.owner) {
+      record.keep();
+    }
+  };
   document.addEventListener('visibilitychange', () => {
     if (document.visibilityState === 'hidden') {
       keep();
@@ -231,6 +260,7 @@
     status.textContent = notice;
     status.className = '';
     ended.textContent = '';
+    elsewhere.hidden = true;
     setState('running');
     // A new game starts at the top of the page, its title in full.
     window.scrollTo(0, 0);
@@ -275,11 +305,15 @@
     play(notice, entries)
       .catch((error) => showError(String(error && error.stack || error)));
   }
-  // "New game" starts afresh and forgets the kept one.
+  // "New game" starts afresh and forgets the kept one (here, in a tab
+  // that another had taken the game from, once it is this one's again).
   controls.addEventListener('click', (event) => {
     if (event.target.id === 'new-game') {
-      keptGame.forget();
-      begin();
+      elsewhere.hidden = true;
+      (tabs.owner ? Promise.resolve() : tabs.take()).then(() => {
+        keptGame.forget();
+        begin();
+      });
     }
   });
 
@@ -291,12 +325,20 @@
   }
   // The title is on the page already: it is drawn before the game loads.
   // A game under way when the page was left is taken up where it was.
-  afterFrame().then(() => {
+  function resume() {
     const { entries, why } = keptGame.load();
     if (why !== null) {
       cannotReplay(why);
     } else {
       begin('', entries);
+    }
+  }
+  afterFrame().then(() => {
+    if (tabs.elsewhere()) {
+      stopHere('The game is being played in another tab.');
+    } else {
+      tabs.claim();
+      resume();
     }
   });
 })();

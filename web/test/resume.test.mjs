@@ -155,3 +155,81 @@ inEachBrowser('a reload', (run) => {
       });
   }
 });
+
+// One game at a time in a browser: a second tab takes it over only when
+// asked, and then the first keeps it and plays on no more.
+inEachBrowser('two tabs', (run) => {
+  run.test('a second tab says the game is played in another, and takes it over without a move lost',
+    async (context) => {
+      const lines = typedLines(fs.readFileSync(
+        path.join(TRANSCRIPTS, 'full_game_door_never_opened.in'), 'latin1'));
+      const { page: first } = await openGame(context, run.url,
+        { width: 800, height: 600 });
+      // A few moves in the first tab.
+      const play = async (page, count) => {
+        let at = await state(page);
+        for (let played = 0; played < count;) {
+          if (at.state === 'key') {
+            await page.keyboard.press('KeyK');
+          } else {
+            await typeLine(page, lines[played++]);
+          }
+          at = await nextWait(page, at.waits);
+        }
+        return at;
+      };
+      await play(first, 3);
+      const second = await context.newPage();
+      await second.setViewport({ width: 800, height: 600 });
+      await second.goto(run.url);
+      const shown = (page) => page.evaluate(() => ({
+        state: document.body.dataset.state,
+        elsewhere: document.getElementById('elsewhere').hidden
+          ? '' : document.getElementById('elsewhere-text').textContent,
+        focus: document.activeElement.id,
+        screen: document.getElementById('screen-text').textContent,
+        kept: localStorage.getItem('eskerwyn.game'),
+      }));
+      await second.waitForFunction(() => document.body.dataset.state === 'elsewhere');
+      let now = await shown(second);
+      assert.equal(now.elsewhere, 'The game is being played in another tab.');
+      assert.equal(now.focus, 'play-here');
+      // The first plays on, and keeps what it plays.
+      await first.bringToFront();
+      let at = await state(first);
+      if (at.state === 'key') {
+        await first.keyboard.press('KeyK');
+        at = await nextWait(first, at.waits);
+      }
+      await typeLine(first, 'l');
+      at = await nextWait(first, at.waits);
+      const before = await shown(first);
+      // Taken over: the second comes to where the first was.
+      await second.bringToFront();
+      await second.click('#play-here');
+      await second.waitForFunction((waits) =>
+        Number(document.body.dataset.waits) > 0, {}, 0);
+      now = await shown(second);
+      assert.equal(now.screen, before.screen);
+      assert.equal(now.state, before.state);
+      const taken = await shown(first);
+      assert.equal(taken.state, 'elsewhere');
+      assert.equal(taken.elsewhere, 'The game is now being played in another tab.');
+      // Keys in the first tab now do nothing, and store nothing (but
+      // Enter, which presses Play here, with the focus).
+      await first.bringToFront();
+      await first.keyboard.press('KeyK');
+      await first.keyboard.press('KeyQ');
+      assert.equal((await shown(first)).state, 'elsewhere');
+      assert.equal((await shown(first)).kept, now.kept);
+      // The second plays on from there; reloaded, it has every move.
+      await second.bringToFront();
+      at = await state(second);
+      await second.keyboard.press('KeyK');
+      at = await nextWait(second, at.waits);
+      const played = await shown(second);
+      await second.reload();
+      await nextWait(second, 0, 20000);
+      assert.equal((await shown(second)).screen, played.screen);
+    }, { engines: ['chromium', 'firefox'] });
+});
