@@ -286,19 +286,25 @@ inEachBrowser('audits', (run) => {
         { features: [{ name: 'forced-colors', value: 'active' }] });
       const seen = await page.evaluate(() => {
         const style = (id) => getComputedStyle(document.getElementById(id));
-        document.getElementById('answer').focus();
+        const answer = document.getElementById('answer');
+        answer.blur();
+        const unfocused = style('answer').borderBottomColor;
+        answer.focus();
         return {
           text: style('screen').color,
           background: getComputedStyle(document.documentElement).backgroundColor,
           field: style('answer').borderBottomStyle,
-          focus: style('answer').outlineStyle,
+          // The field's focus: an outline, or its underline in another
+          // colour.
+          focus: style('answer').outlineStyle !== 'none' ||
+            style('answer').borderBottomColor !== unfocused,
           forced: matchMedia('(forced-colors: active)').matches,
         };
       });
       assert.ok(seen.forced);
       assert.notEqual(seen.text, seen.background);
       assert.equal(seen.field, 'solid');
-      assert.notEqual(seen.focus, 'none');
+      assert.ok(seen.focus, 'the focus does not show');
     });
 
   run.test('a tap continues, and a touch screen shows the hint to tap',
@@ -312,8 +318,11 @@ inEachBrowser('audits', (run) => {
       await page.tap('#screen');
       await nextWait(page, at.waits);
       assert.match(await screenText(page), /^Tracking the King/);
-      // A tap selects nothing and does not zoom.
+      // A tap selects nothing, flashes nothing over the screen and does
+      // not zoom.
       assert.equal(await page.evaluate(() => String(getSelection())), '');
+      assert.equal(await page.$eval('#screen',
+        (s) => getComputedStyle(s).webkitTapHighlightColor), 'rgba(0, 0, 0, 0)');
       assert.equal(await page.evaluate(() =>
         getComputedStyle(document.documentElement).touchAction), 'manipulation');
     });

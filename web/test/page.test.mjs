@@ -219,6 +219,36 @@ inEachBrowser('the page', (run) => {
         .includes(await focused(page)), 'the focus is held');
     });
 
+  run.test('at a phone\'s width the answer\'s focus stays in its own row and in the window',
+    async (context) => {
+      const { page } = await openGame(context, run.url,
+        { width: 360, height: 740 });
+      await toFirstMenu(page);
+      const seen = await page.evaluate(() => {
+        const answer = document.getElementById('answer');
+        answer.focus();
+        const style = getComputedStyle(answer);
+        const box = answer.getBoundingClientRect();
+        // How far the focus is drawn outside the field's own box.
+        const out = style.outlineStyle === 'none' ? 0
+          : parseFloat(style.outlineWidth) + parseFloat(style.outlineOffset);
+        const range = document.createRange();
+        range.selectNodeContents(document.getElementById('screen-text'));
+        const rows = [...range.getClientRects()].filter((r) => r.height > 0);
+        // The row above the field's, where the question starts or goes on.
+        const above = rows.filter((r) => r.bottom <= box.top + 1).pop();
+        return { top: box.top - out, bottom: box.bottom + out,
+          left: box.left - out, right: box.right + out,
+          width: document.documentElement.clientWidth,
+          above: above ? above.bottom : -Infinity,
+          line: parseFloat(getComputedStyle(answer.parentNode).lineHeight),
+          fontSize: parseFloat(style.fontSize) };
+      });
+      const text = JSON.stringify(seen);
+      assert.ok(seen.left >= 0 && seen.right <= seen.width, text);
+      assert.ok(seen.top >= seen.above - 0.5, text);
+    });
+
   run.test('at a pause the answer field shows nothing and takes no room',
     async (context) => {
       const { page } = await openGame(context, run.url);
