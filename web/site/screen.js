@@ -187,15 +187,17 @@
       const foot = visibleBottom(covering);
       const bottom = end.getBoundingClientRect().bottom;
       const line = parseFloat(getComputedStyle(screen).lineHeight) || 20;
+      // Whole pixels, rounded towards more of the text in view: a scroll
+      // may be rounded to them.
       if (top !== null && bottom - top > foot) {
         // Already at the top, within a line: as a new screen stands.
         if (top < 0 || top >= line) {
-          window.scrollBy(0, top);
+          window.scrollBy(0, Math.floor(top));
         }
       } else if (bottom > foot) {
-        window.scrollBy(0, bottom - foot);
+        window.scrollBy(0, Math.ceil(bottom - foot));
       } else if (top !== null && top < 0) {
-        window.scrollBy(0, top);
+        window.scrollBy(0, Math.floor(top));
       }
       placedY = window.scrollY;
     }
