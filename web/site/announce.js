@@ -1,5 +1,6 @@
 // What a screen reader hears: each wait, the game's text since the last
 // one (or since the screen began), once, in a live region of its own.
+// The region has no role: read through later, empty, it says nothing.
 // The screen itself is not live, so the player's echoed answer and the
 // answer field are never read out as new text.  And the answer field's
 // description: the question it answers.

@@ -168,9 +168,13 @@ inEachBrowser('audits', (run) => {
         n.role?.value === role && (name === undefined || n.name?.value === name));
       // What the live region has newest, as the tree gives it: blanks as
       // one.
+      const liveRegion = (nodes) => nodes.find((n) => n.properties?.some((p) =>
+        p.name === 'live' && p.value.value === 'polite') &&
+        !nodes.some((m) => m.childIds?.includes(n.nodeId) && m.properties?.some(
+          (p) => p.name === 'live' && p.value.value === 'polite')));
       const heard = async () => {
         const nodes = await tree();
-        const log = find(nodes, 'log');
+        const log = liveRegion(nodes);
         return text(nodes, log.childIds[log.childIds.length - 1]);
       };
       const oneBlank = (t) => t.replace(/\s+/g, ' ').trim();
@@ -178,6 +182,9 @@ inEachBrowser('audits', (run) => {
       // it again before the next (announce.js): here each has its time.
       const heardOut = () => new Promise((resolve) => setTimeout(resolve, 300));
       let nodes = await tree();
+      // The live region has no role of its own to be read out by, empty
+      // or not, as a "log" was.
+      assert.match(liveRegion(nodes)?.role?.value ?? '', /^(generic|none)$/);
       const screen = find(nodes, 'region', 'Current screen');
       assert.ok(screen, 'no region for the current screen');
       assert.match(text(nodes, screen.nodeId), /VANTORELL: {2}ESKERWYN/);
