@@ -6,7 +6,7 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import { createRequire } from 'node:module';
 import {
-  inEachBrowser, openGame, nextWait, state, screenText, ctrlD, MENU,
+  inEachBrowser, openGame, nextWait, state, screenText, ctrlD, MENU, larger,
   startServer, reloadAndPlay,
 } from './harness.mjs';
 
@@ -338,11 +338,7 @@ inEachBrowser('audits', (run) => {
     async (context) => {
       const { page } = await openGame(context, run.url,
         { width: 360, height: 740, isMobile: true, hasTouch: true });
-      await page.evaluate(() => {
-        for (let i = 0; i < 10; i += 1) {
-          document.getElementById('larger').click();
-        }
-      });
+      await larger(page, 10);
       // At the top, in the middle and at the end of the title screen, no
       // line of the game's text in the window is under the hint, and the
       // hint follows the prompt.

@@ -321,6 +321,30 @@ export async function typeLine(page, line) {
   await page.keyboard.press('Enter');
 }
 
+// Plays the first `count` of `lines` as a player types them, a key at each
+// pause between; the state at the wait after the last.
+export async function playLines(page, lines, count) {
+  let at = await state(page);
+  for (let next = 0; next < count;) {
+    if (at.state === 'key') {
+      await page.keyboard.press('KeyK');
+    } else {
+      await typeLine(page, lines[next++]);
+    }
+    at = await nextWait(page, at.waits);
+  }
+  return at;
+}
+
+// Larger pressed `times` times (10: the largest text).
+export async function larger(page, times) {
+  await page.evaluate((times) => {
+    for (let i = 0; i < times; i += 1) {
+      document.getElementById('larger').click();
+    }
+  }, times);
+}
+
 // What "Save transcript" would download, caught before it leaves.
 export async function savedTranscript(page) {
   return page.evaluate(() => new Promise((resolve) => {

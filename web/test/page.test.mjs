@@ -7,7 +7,8 @@ import path from 'node:path';
 import { pathToFileURL } from 'node:url';
 import {
   SITE, PAUSE, MENU, inEachBrowser, openGame, nextWait, state, screenText,
-  ctrlD, startServer, reloadAndPlay, TRANSCRIPTS, typedLines,
+  ctrlD, startServer, reloadAndPlay, TRANSCRIPTS, typedLines, playLines,
+  larger,
 } from './harness.mjs';
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
@@ -40,20 +41,6 @@ async function answer(page, text) {
 // the chest left at (2, 0) on its 19th.
 const FREED = typedLines(fs.readFileSync(
   path.join(TRANSCRIPTS, 'full_game_prisoner_freed.in'), 'utf8'));
-
-// Plays the first `count` of the lines, a key at each pause between.
-async function playLines(page, lines, count) {
-  let at = await state(page);
-  for (let next = 0; next < count;) {
-    if (at.state === 'key') {
-      await page.keyboard.press('KeyK');
-    } else {
-      await answer(page, lines[next++]);
-    }
-    at = await nextWait(page, at.waits);
-  }
-  return at;
-}
 
 // Where the text that follows `after` (the answer echoed at a Back
 // menu) starts,
@@ -518,18 +505,14 @@ inEachBrowser('the page', (run) => {
         document.getElementById('view').classList.contains('narrow'));
     });
 
-  for (const [where, viewport, larger] of [
+  for (const [where, viewport, times] of [
     ['a 360 x 740 phone', { width: 360, height: 740, isMobile: true, hasTouch: true }, 0],
     ['1280 x 800 with Larger three times', { width: 1280, height: 800 }, 3],
   ]) {
     run.test(`on ${where} the text after an answer is in view at the pause, its prompt too`,
       async (context) => {
         const { page } = await openGame(context, run.url, viewport);
-        await page.evaluate((times) => {
-          for (let i = 0; i < times; i += 1) {
-            document.getElementById('larger').click();
-          }
-        }, larger);
+        await larger(page, times);
         // The chest left on the way, then the door opened.
         let played = 0;
         for (const [screen, count, after] of [['chest', 19, 'b\n'],
@@ -551,11 +534,7 @@ inEachBrowser('the page', (run) => {
       async (context) => {
         const { page } = await openGame(context, run.url,
           { width: 360, height: 740, isMobile: true, hasTouch: true });
-        await page.evaluate(() => {
-          for (let i = 0; i < 10; i += 1) {
-            document.getElementById('larger').click();
-          }
-        });
+        await larger(page, 10);
         let at = await playLines(page, FREED, 37);
         const seen = await whereNewText(page, 'o\n');
         assert.ok(seen.end > seen.foot, JSON.stringify(seen));

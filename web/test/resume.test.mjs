@@ -7,7 +7,7 @@ import fs from 'node:fs';
 import path from 'node:path';
 import {
   TRANSCRIPTS, inEachBrowser, openGame, nextWait, state, ctrlD,
-  pageScreens, typedLines, typeLine, savedTranscript,
+  pageScreens, typedLines, typeLine, savedTranscript, playLines,
 } from './harness.mjs';
 
 const KEPT = 'eskerwyn.game';
@@ -166,19 +166,7 @@ inEachBrowser('two tabs', (run) => {
       const { page: first } = await openGame(context, run.url,
         { width: 800, height: 600 });
       // A few moves in the first tab.
-      const play = async (page, count) => {
-        let at = await state(page);
-        for (let played = 0; played < count;) {
-          if (at.state === 'key') {
-            await page.keyboard.press('KeyK');
-          } else {
-            await typeLine(page, lines[played++]);
-          }
-          at = await nextWait(page, at.waits);
-        }
-        return at;
-      };
-      await play(first, 3);
+      await playLines(first, lines, 3);
       const second = await context.newPage();
       await second.setViewport({ width: 800, height: 600 });
       await second.goto(run.url);
