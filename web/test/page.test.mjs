@@ -236,6 +236,33 @@ inEachBrowser('the page', (run) => {
       assert.ok(seen.top >= seen.above - 0.5, text);
     });
 
+  run.test('on a phone the controls are in view during play, and reached with Tab they leave the question in view',
+    async (context) => {
+      const { page } = await openGame(context, run.url,
+        { width: 360, height: 740 });
+      await toFirstMenu(page);
+      const seen = () => page.evaluate(() => {
+        const box = (id) => {
+          const { top, bottom } = document.getElementById(id).getBoundingClientRect();
+          return { top, bottom };
+        };
+        return { answer: box('answer'), larger: box('larger'),
+          controls: box('controls'), height: innerHeight,
+          focus: document.activeElement.id };
+      });
+      for (const step of ['at the menu', 'Tab', 'Tab']) {
+        if (step === 'Tab') {
+          await page.keyboard.press('Tab');
+        }
+        const at = await seen();
+        const text = `${step}: ${JSON.stringify(at)}`;
+        assert.ok(at.larger.top >= 0 && at.larger.bottom <= at.height + 0.5, text);
+        // The question's row, where the field is, above the controls.
+        assert.ok(at.answer.top >= 0 && at.answer.bottom <= at.controls.top + 1, text);
+      }
+      assert.equal((await seen()).focus, 'larger');
+    });
+
   run.test('at a pause the answer field shows nothing and takes no room',
     async (context) => {
       const { page } = await openGame(context, run.url);
