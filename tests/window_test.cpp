@@ -308,10 +308,7 @@ TEST_P(StoppedAndResized, TheWaitShowsAgainAndTheNextTextFitsTheNewSize)
     options.jobControl = true;
     PtySession game(options);
     // The wait's whole prompt, as the game wrote it.
-    std::string_view prompt = kMore;
-    if (c.where != Where::More) {
-        prompt = kPausePrompt;
-    }
+    std::string_view prompt = c.where == Where::More ? kMore : kPausePrompt;
     if (c.where == Where::More) {
         ASSERT_TRUE(game.expect(kMore));
     } else {

@@ -310,7 +310,7 @@
   controls.addEventListener('click', (event) => {
     if (event.target.id === 'new-game') {
       elsewhere.hidden = true;
-      (tabs.owner ? Promise.resolve() : tabs.take()).then(() => {
+      tabs.take().then(() => {
         keptGame.forget();
         begin();
       });

@@ -48,7 +48,7 @@
   }
 
   // Where the window's foot is not covered by what stays there as the
-  // page scrolls (the controls, on a wide window).
+  // page scrolls (the controls).
   function visibleBottom(covering) {
     let bottom = window.innerHeight;
     for (const part of covering) {

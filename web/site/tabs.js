@@ -97,7 +97,8 @@
       },
       claim,
       // Asks the tab that plays to keep its game and let go; resolves once
-      // it has, or has not answered in time, with the game this tab's.
+      // it has, or has not answered in time, with the game this tab's (at
+      // once where no other tab plays it, this one included).
       take() {
         if (!this.elsewhere()) {
           claim();
