@@ -116,7 +116,11 @@ platform::KeyWait Keyboard::waitForKey(bool ownPrompt)
     if (!terminalMode().inKeyMode()) {
         return platform::KeyWait::CannotWait;
     }
-    terminalMode().takeContinued();
+    // Stopped after the prompt was written, before the wait began: as a
+    // stop during it, the prompt is shown again.
+    if (terminalMode().takeContinued()) {
+        return platform::KeyWait::Continued;
+    }
     terminalMode().setOwnPrompt(ownPrompt && found().canClear);
     unsigned char bytes[keys::kLongestKey];
     bool echoed[keys::kLongestKey];
@@ -174,9 +178,10 @@ bool Keyboard::typedAhead()
 std::int32_t Keyboard::readLine(char* buffer, std::int32_t size)
 {
     if (ahead_.empty() && !ahead_.ended()) {
-        // A terminal reading lines hands over one line at a time.
-        terminalMode().takeContinued();
-        const int ready = awaitInput(-1);
+        // A terminal reading lines hands over one line at a time.  Stopped
+        // since the prompt was written: it is shown again first.
+        const int ready =
+            terminalMode().takeContinued() ? kContinued : awaitInput(-1);
         if (ready == kContinued) {
             errno = EINTR;
             return -1;
