@@ -125,8 +125,8 @@ web:
 	$(EMSCRIPTEN_ENV) emcmake cmake -S . -B $(WEB_DIR) \
 	  -DCMAKE_BUILD_TYPE=MinSizeRel -DESKERWYN_TESTS=OFF $(CMAKE_FLAGS)
 	$(EMSCRIPTEN_ENV) cmake --build $(WEB_DIR) -j $(JOBS)
-	node web/build-site.mjs $(WEB_DIR)/site $(WEB_DIR)/src/eskerwyn.js \
-	  $(VERSION)
+	$(EMSCRIPTEN_ENV) node web/build-site.mjs $(WEB_DIR)/site \
+	  $(WEB_DIR)/src/eskerwyn.js $(VERSION)
 
 web-serve: web
 	node web/serve.mjs $(WEB_DIR)/site $(WEB_PORT)

@@ -6,6 +6,8 @@
 
 #include <emscripten.h>
 
+#include <cstddef>
+
 namespace {
 
 // clang-format off
@@ -95,3 +97,34 @@ ConsoleDevice device()
 }
 
 }  // namespace platform
+
+// The only memory asked for at run time is Asyncify's, one block while a
+// wait is unwound, given back before the next: a static block serves it,
+// so that no allocator is linked in.  A second block, or a bigger one, is
+// a fault, stopped at once rather than handed a null.
+namespace {
+
+struct AsyncifyBlock {
+    alignas(16) unsigned char bytes[12 + ESKERWYN_ASYNCIFY_STACK];
+    bool taken;
+};
+
+AsyncifyBlock asyncifyBlock;
+
+}  // namespace
+
+extern "C" void* malloc(std::size_t size)
+{
+    if (asyncifyBlock.taken || size > sizeof asyncifyBlock.bytes) {
+        __builtin_trap();
+    }
+    asyncifyBlock.taken = true;
+    return asyncifyBlock.bytes;
+}
+
+extern "C" void free(void* block)
+{
+    if (block == asyncifyBlock.bytes) {
+        asyncifyBlock.taken = false;
+    }
+}

@@ -18,6 +18,7 @@ if (!site || !gameJs || !/^[0-9]+(\.[0-9]+)*$/.test(version || '')) {
   process.exit(2);
 }
 const pageDir = path.join(here, 'site');
+const wasm = fs.readFileSync(gameJs.replace(/\.js$/, '.wasm'));
 
 // Every file but the page and its worker carries its contents' hash in
 // its name, so that a host may keep it for a year: a new build has new
@@ -37,11 +38,12 @@ function refer(text, from, to) {
 async function firstScreen() {
   const require = createRequire(import.meta.url);
   const createEskerwyn = require(path.resolve(gameJs));
+  // Node as a browser: the module is handed its wasm.
   const { start } = require(path.join(pageDir, 'contract.js'));
   const written = [];
   let shown;
   const done = new Promise((resolve) => { shown = resolve; });
-  await start(createEskerwyn, {
+  await start(createEskerwyn, wasm, {
     write: (bytes) => written.push(Buffer.from(bytes)),
     writeError: () => {},
     clear: () => {},
@@ -54,11 +56,24 @@ async function firstScreen() {
   });
   return done;
 }
-// The download carries no comments and no indentation: whole-line
-// comments only, so that no string or expression is touched.
+// The download carries no comments and no indentation.  The scripts are
+// minified by Debian's terser (node-terser), the one every Debian 12
+// build finds at the same place and version, so that any such build gives
+// the same bytes; local names only, so that no unit's name for another
+// changes.  The style loses its comments and indentation.
+function terser() {
+  try {
+    return createRequire(import.meta.url)('/usr/share/nodejs/terser');
+  } catch (error) {
+    console.error('build-site.mjs: the page is minified with Debian\'s ' +
+      `node-terser, which did not load: ${error.message}`);
+    process.exit(1);
+  }
+}
+const { minify } = terser();
 const lean = {
-  js: (text) => text.split('\n').map((line) => line.trim())
-    .filter((line) => line !== '' && !line.startsWith('//')).join('\n') + '\n',
+  js: async (text) => (await minify(text, {
+    compress: true, mangle: true, format: { comments: false } })).code + '\n',
   css: (text) => text.replace(/\/\*[\s\S]*?\*\//g, '').split('\n')
     .map((line) => line.trim()).filter((line) => line !== '').join('\n') + '\n',
 };
@@ -83,19 +98,25 @@ for (const icon of ['icon.svg', 'icon-192.png', 'icon-512.png']) {
 }
 add('manifest.webmanifest', manifest);
 add('page.css', lean.css(source('page.css')));
-add('contract.js', lean.js(source('contract.js')));
+add('contract.js', await lean.js(source('contract.js')));
 // The page's parts, each a classic script of its own in the source, go
 // out as one page.js, in this order: each part takes what it needs from
 // those before it.
-const PAGE_PARTS = ['keys.js', 'resume.js', 'feed.js', 'kept.js', 'tabs.js',
-  'screen.js', 'announce.js', 'record.js', 'input.js', 'page.js'];
+const PAGE_PARTS = ['site.js', 'keys.js', 'resume.js', 'feed.js', 'kept.js',
+  'tabs.js', 'screen.js', 'announce.js', 'record.js', 'input.js', 'page.js'];
 const unlisted = fs.readdirSync(pageDir).filter((name) => name.endsWith('.js') &&
   !PAGE_PARTS.includes(name) && name !== 'contract.js' && name !== 'sw.js');
 if (unlisted.length > 0) {
   throw new Error(`build-site.mjs: no place in page.js for ${unlisted.join(', ')}`);
 }
-add('page.js', PAGE_PARTS.map((name) => lean.js(source(name))).join(''));
-add('eskerwyn.js', fs.readFileSync(gameJs));
+add('page.js', await lean.js(PAGE_PARTS.map(source).join('')));
+add('eskerwyn.js', await lean.js(fs.readFileSync(gameJs, 'utf8')));
+// The wasm as a file of its own, which a server compresses as it is and
+// the worker keeps; and, for a page opened from disk, where nothing can
+// be fetched, the same bytes in a script that only such a page loads.
+add('eskerwyn.wasm', wasm);
+add('eskerwyn-wasm.js',
+  `var eskerwynWasm = '${wasm.toString('base64')}';\n`);
 const screenTag = /<div id="screen-text">/;
 if (!screenTag.test(source('index.html'))) {
   throw new Error('index.html has no <div id="screen-text"> for the title');
@@ -114,12 +135,14 @@ for (const [name, contents] of [...files].sort()) {
   hash.update(name).update('\0').update(contents).update('\0');
 }
 const build = hash.digest('hex').slice(0, 16);
-// The page once, as the site's own address: index.html is the same file.
-const kept = ['./', ...[...files.keys()].filter((f) => f !== 'index.html')
-  .sort()];
-files.set('sw.js', lean.js(source('sw.js'))
+// The page once, as the site's own address: index.html is the same file;
+// the wasm's script is for a page opened from disk, which has no worker.
+const offline = names.get('eskerwyn-wasm.js');
+const kept = ['./', ...[...files.keys()]
+  .filter((f) => f !== 'index.html' && f !== offline).sort()];
+files.set('sw.js', await lean.js(source('sw.js')
   .replace('@BUILD@', build)
-  .replace('@FILES@', JSON.stringify(kept)));
+  .replace('@FILES@', JSON.stringify(kept))));
 
 fs.rmSync(site, { recursive: true, force: true });
 fs.mkdirSync(site, { recursive: true });

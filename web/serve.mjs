@@ -22,10 +22,11 @@ const TYPES = {
   '.svg': 'image/svg+xml',
   '.png': 'image/png',
   '.webmanifest': 'application/manifest+json',
+  '.wasm': 'application/wasm',
   '.txt': 'text/plain; charset=utf-8',
 };
 const COMPRESSIBLE = new Set(['.html', '.js', '.css', '.svg',
-  '.webmanifest', '.txt']);
+  '.webmanifest', '.txt', '.wasm']);
 
 // The file a request names inside the site, or an HTTP status instead.
 function resolve(top, rawPath) {

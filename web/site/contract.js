@@ -35,10 +35,10 @@
   const STATES = Object.freeze(['loading', 'running', 'line', 'key',
     'ended', 'elsewhere']);
 
-  // Makes a module with `createEskerwyn` (the game's one JavaScript file)
-  // for `page`, and starts the game: the module, and the game's exit
-  // status when it ends.
-  async function start(createEskerwyn, page, options = {}) {
+  // Makes a module with `createEskerwyn` (the game's JavaScript file) and
+  // `wasm` (the bytes of its wasm file) for `page`, and starts the game:
+  // the module, and the game's exit status when it ends.
+  async function start(createEskerwyn, wasm, page, options = {}) {
     for (const name of PAGE_CALLS) {
       if (typeof page[name] !== 'function') {
         throw new TypeError(`the page gives no ${name}()`);
@@ -57,7 +57,8 @@
       clear: () => page.clear(),
       flow: (on) => page.flow(on),
     };
-    module = await createEskerwyn({ ...options, eskerwynPage: calls });
+    module = await createEskerwyn({ ...options, wasmBinary: wasm,
+      eskerwynPage: calls });
     const exited = module.ccall('main', 'number', [], [], { async: true });
     return { module, exited };
   }

@@ -11,14 +11,8 @@
   const { start: startGame } = window.eskerwynContract;
   const byId = (id) => document.getElementById(id);
 
-  // The manifest (for installing the page as an app) is a site's: opened
-  // from disk, a browser refuses to fetch it, and says so in its console.
-  if (/^https?:$/.test(location.protocol)) {
-    const link = document.createElement('link');
-    link.rel = 'manifest';
-    link.href = document.querySelector('meta[name="eskerwyn-manifest"]').content;
-    document.head.append(link);
-  }
+  const site = window.eskerwynSite;
+  site.linkManifest();
 
   const body = document.body;
   const answer = byId('answer');
@@ -265,7 +259,11 @@
     // A new game starts at the top of the page, its title in full.
     window.scrollTo(0, 0);
     answer.focus({ preventScroll: true });
-    const { exited } = await startGame(window.createEskerwyn,
+    const wasm = await site.gameWasm();
+    if (game.generation !== generation) {
+      return;
+    }
+    const { exited } = await startGame(window.createEskerwyn, wasm,
       pageFor(generation), { printErr: (text) => showError(text) });
     const exitStatus = await exited;
     if (game.generation !== generation) {

@@ -59,7 +59,8 @@ async function play(input) {
       flowing = on;
     },
   };
-  const { exited } = await contract.start(createEskerwyn, strictly(page));
+  const { exited } = await contract.start(createEskerwyn,
+    fs.readFileSync(siteFile('eskerwyn.wasm')), strictly(page));
   const status = await exited;
   assert.equal(flowing, false, 'a paragraph was left open');
   return { status, output: Buffer.concat(written) };
