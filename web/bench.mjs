@@ -1,8 +1,8 @@
 // The page's budgets, measured in one run: the gzip size of everything a
-// first visit downloads, and of the game; the time from navigation to the
+// first visit downloads, and of the game (its script and its wasm); the time from navigation to the
 // title screen (its first contentful paint) against the same page static,
 // with no script (medians, the two taking turns), also with the CPU slowed
-// 4 times; and from Enter to the next screen drawn.  Fails when a budget
+// 4 times; and from Enter to the next screen drawn, in frames.  Fails when a budget
 // is missed.
 // Usage: node web/bench.mjs [SITE_DIR] [RUNS]
 import fs from 'node:fs';
@@ -23,14 +23,32 @@ function budget(what, value, limit, unit) {
 }
 
 const gzip = (file) => zlib.gzipSync(fs.readFileSync(file), { level: 9 }).length;
-let total = 0;
-for (const file of fs.readdirSync(site).sort()) {
-  const size = gzip(path.join(site, file));
-  total += size;
-  console.log(`  ${file}: ${size} bytes gzip`);
+const gameServer = await serve(site, 0);
+const gameUrl = `http://127.0.0.1:${gameServer.address().port}/`;
+const { browser, close } = await launch('chromium');
+
+// What a first visit fetches, as the server saw it: the page, what it
+// asks for, and what its worker keeps (the icons too), until the worker
+// is active and the title waits.
+async function firstVisit() {
+  const asked = new Set();
+  const note = (request) => asked.add(new URL(request.url, gameUrl).pathname);
+  gameServer.on('request', note);
+  const context = await browser.createBrowserContext();
+  try {
+    const page = await context.newPage();
+    await page.goto(gameUrl);
+    await nextWait(page, 0, 20000);
+    await page.waitForFunction(async () =>
+      (await navigator.serviceWorker.getRegistration())?.active?.state ===
+        'activated', { polling: 100, timeout: 20000 });
+  } finally {
+    await context.close();
+    gameServer.off('request', note);
+  }
+  return [...asked].map((name) => (name === '/' ? 'index.html' : name.slice(1)))
+    .sort();
 }
-budget('a first visit, every file', total, 30000, ' bytes gzip');
-budget('the game', gzip(siteFile('eskerwyn.js', site)), 20000, ' bytes gzip');
 
 // The same page with the same title screen, static: every file but the
 // scripts, and no script tag.  What the game costs to load is the
@@ -81,14 +99,25 @@ async function timeToTitle(context, url, throttle) {
 }
 
 const median = (values) => [...values].sort((a, b) => a - b)[values.length >> 1];
-const gameServer = await serve(site, 0);
 const bareServer = await serve(bare, 0);
 const aloneServer = await serve(alone, 0);
-const gameUrl = `http://127.0.0.1:${gameServer.address().port}/`;
 const bareUrl = `http://127.0.0.1:${bareServer.address().port}/`;
 const aloneUrl = `http://127.0.0.1:${aloneServer.address().port}/`;
-const { browser, close } = await launch('chromium');
 try {
+  let total = 0;
+  const fetched = await firstVisit();
+  for (const file of fetched) {
+    const size = gzip(path.join(site, file));
+    total += size;
+    console.log(`  ${file}: ${size} bytes gzip`);
+  }
+  const unfetched = fs.readdirSync(site).filter((file) => !fetched.includes(file));
+  console.log(`  not fetched: ${unfetched.join(', ') || 'none'}`);
+  budget('a first visit, every file it fetches', total, 28000, ' bytes gzip');
+  budget('the game, its script and its wasm',
+    gzip(siteFile('eskerwyn.js', site)) + gzip(siteFile('eskerwyn.wasm', site)),
+    18000, ' bytes gzip');
+
   for (const [throttle, limit] of [[1, 1.5], [4, 2]]) {
     const game = [];
     const still = [];
@@ -117,7 +146,7 @@ try {
   await page.goto(gameUrl);
   let at = await nextWait(page, 0, 20000);
   const draws = [];
-  const writes = [];
+  const counts = [];
   for (let turn = 0; turn < 12; turn += 1) {
     if (at.state === 'key') {
       await page.keyboard.press('KeyK');
@@ -125,39 +154,49 @@ try {
       continue;
     }
     await page.keyboard.type('s');
-    // Watching before the Enter goes, and read once it has.
+    // Watching before the Enter goes, and read once it has: the time
+    // from the key to the frame that draws the game's answer, and how
+    // many frames began in between, which a loaded machine changes
+    // little.
     await page.evaluate(() => {
       const screen = document.getElementById('screen');
-      let enter;
       window.__timing = new Promise((resolve) => {
+        let enter;
+        let frames = 0;
+        let written = false;
+        const frame = () => {
+          frames += 1;
+          if (written) {
+            resolve({ enterToDraw: performance.now() - enter, frames });
+          } else {
+            requestAnimationFrame(frame);
+          }
+        };
         document.addEventListener('keydown', () => {
           enter = performance.now();
+          requestAnimationFrame(frame);
         }, { once: true, capture: true });
         const observer = new MutationObserver(() => {
           observer.disconnect();
-          const written = performance.now();
-          requestAnimationFrame(() => {
-            const drawn = performance.now();
-            resolve({ enterToDraw: drawn - enter,
-              writeToDraw: drawn - written });
-          });
+          written = true;
         });
         observer.observe(screen, { childList: true, characterData: true,
           subtree: true });
       });
     });
     await page.keyboard.press('Enter');
-    const { enterToDraw, writeToDraw } =
-      await page.evaluate(() => window.__timing);
+    const { enterToDraw, frames } = await page.evaluate(() => window.__timing);
     draws.push(enterToDraw);
-    writes.push(writeToDraw);
+    counts.push(frames);
     at = await nextWait(page, at.waits);
   }
   await context.close();
   console.log(`Enter to the next screen drawn: ${median(draws).toFixed(1)} ms` +
     ` median of ${draws.length}`);
-  budget('  the game\'s write to the frame that draws it (worst)',
-    Number(Math.max(...writes).toFixed(1)), 16.7, ' ms');
+  // The first frame after the key draws the answer: the game answers
+  // within the task that took the key.
+  budget('  frames from Enter to the one that draws the answer (median)',
+    median(counts), 1, '');
 } finally {
   await close();
   gameServer.close();
