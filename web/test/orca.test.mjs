@@ -242,6 +242,7 @@ for (const name of BROWSERS.filter((b) => b !== 'webkit')) {
     let desktop;
     let started;
     let server;
+    let url;
     // Everything started, stopped in reverse order; twice does no harm.
     const stop = async () => {
       if (started) {
@@ -265,7 +266,6 @@ for (const name of BROWSERS.filter((b) => b !== 'webkit')) {
         await ownTurn();
         home = scratchFolder('eskerwyn-orca-');
         desktop = await startReader(home);
-        let url;
         ({ server, url } = await startServer());
         started = await startBrowser(name, desktop.env, home, url);
       } catch (error) {
@@ -279,6 +279,12 @@ for (const name of BROWSERS.filter((b) => b !== 'webkit')) {
       async () => {
         const { speech, env } = desktop;
         const [page] = await started.browser.pages();
+        // The browser opened the page itself, and may still be on its way
+        // there from a blank page: a wait for the title that outlives the
+        // navigation, then the wait itself.
+        await page.waitForFunction((wanted) => location.href === wanted &&
+          Number(document.body?.dataset.waits) > 0, { polling: 100,
+          timeout: 30000 }, url);
         let at = await nextWait(page, 0, 30000);
         // The keys go where the desktop sends them: the window active.
         execFileSync('xdotool', ['search', '--sync', '--onlyvisible',
