@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Everything arm64 of the release, built in a fresh Debian chroot with
+# Everything arm64 of the release, built in a clean Debian chroot with
 # arm64 as a foreign architecture, made by mmdebstrap in unshare mode (so
 # any user can, root or not; the host is left as it is), from the
-# archives apt uses, security updates included: the .deb (cross-built by
+# archives apt uses, security updates included, and kept as a tarball
+# (tools/chroot-tarball.sh): the .deb (cross-built by
 # dpkg-buildpackage, with its dbgsym, .buildinfo and .changes) and the
 # static Linux program, linked with the chroot's libc6-dev:arm64.  OUT_DIR
 # gets those, the program's manual page, "glibc" (the C library's package
@@ -47,8 +48,11 @@ cp /usr/lib/aarch64-linux-gnu/ld-linux-aarch64.so.1 /build/out/sysroot/lib/
 cp /usr/lib/aarch64-linux-gnu/libc.so.6 /build/out/sysroot/lib/aarch64-linux-gnu/
 INSIDE
 
-mmdebstrap --quiet --mode=unshare --variant=apt --architectures=amd64,arm64 \
-  --include=build-essential,crossbuild-essential-arm64,libc6-dev:arm64,debhelper,cmake \
+tarball=$(bash "$top/tools/chroot-tarball.sh" apt amd64,arm64 \
+  build-essential,crossbuild-essential-arm64,libc6-dev:arm64,debhelper,cmake)
+mmdebstrap --quiet --mode=unshare --variant=custom --skip=update \
+  --architectures=amd64,arm64 \
+  --setup-hook="tar-in $tarball /" \
   --customize-hook='mkdir -p "$1/build/eskerwyn"' \
   --customize-hook="tar-in $work/source.tar /build/eskerwyn" \
   --customize-hook="upload $work/inside.sh /build/inside.sh" \

@@ -4,8 +4,8 @@
 # tree it builds) and puts what it made in OUT_DIR: the .dsc, the
 # .orig.tar.gz and .debian.tar.xz, the .debs, .buildinfo and .changes.
 # The upstream tarball is --orig's, the release's source tarball; without
-# it one is made from the tree.  Other options, such as -aarm64 -B (a
-# cross-built .deb alone), go to dpkg-buildpackage.
+# it one is made from the tree.  Other options, such as -S (the source
+# package alone), go to dpkg-buildpackage.
 # Usage: tools/build-deb.sh OUT_DIR [--orig TARBALL] [option...]
 set -euo pipefail
 out=$(mkdir -p "$1" && cd "$1" && pwd)
@@ -44,4 +44,5 @@ for file in "$scratch"/eskerwyn_* "$scratch"/eskerwyn-dbgsym_*; do
     cp "$file" "$out/" ;;
   esac
 done
-ls "$out"/eskerwyn_*.deb
+# What it made: the .debs, or for a source-only build (-S) the .dsc.
+ls "$out"/eskerwyn_*.deb 2>/dev/null || ls "$out"/eskerwyn_*.dsc

@@ -4,7 +4,7 @@
 # folder with its patches, as Debian's glibc-source package of that very
 # version carries them (fetched with apt from the archives apt uses here,
 # with an apt state of its own: nothing of the system's apt is changed,
-# and no root is needed).  Dated and packed as the release's own files.
+# and no root is needed; once for each version, then kept).  Dated and packed as the release's own files.
 # Usage: tools/glibc-source.sh VERSION DIST_DIR
 set -euo pipefail
 version=$1
@@ -13,14 +13,36 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 state=$(mktemp -d)
 trap 'rm -rf "$state"' EXIT
 mkdir -p "$state/lists/partial" "$state/cache/archives/partial" "$state/get"
-sh "$top/tools/mirrors.sh" >"$state/sources.list"
-apt=(apt-get -q -o Dir::Etc::SourceList="$state/sources.list"
-  -o Dir::Etc::SourceParts=/dev/null -o Dir::State::Lists="$state/lists"
-  -o Dir::Cache="$state/cache" -o Debug::NoLocking=1
-  -o APT::Sandbox::User="$(id -un)")
-"${apt[@]}" update >/dev/null
-(cd "$state/get" && "${apt[@]}" download "glibc-source=$version" >/dev/null)
-deb=$(ls "$state"/get/glibc-source_*.deb)
+# Fetched once for each version, and kept beside the chroots' tarballs
+# (tools/chroot-tarball.sh): a normal user takes root's too.
+if [ "$(id -u)" -eq 0 ]; then
+  cache=${ESKERWYN_CHROOT_CACHE:-/var/cache/eskerwyn-chroots}
+else
+  cache=${ESKERWYN_CHROOT_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/eskerwyn-chroots}
+fi
+kept=glibc-source_${version//:/%3a}.deb
+deb=
+for folder in "$cache" /var/cache/eskerwyn-chroots; do
+  if [ -f "$folder/$kept" ] && [ -f "$folder/$kept.sha256" ] &&
+      (cd "$folder" && sha256sum --check --quiet --status "$kept.sha256"); then
+    deb=$folder/$kept
+    break
+  fi
+done
+if [ -z "$deb" ]; then
+  sh "$top/tools/mirrors.sh" >"$state/sources.list"
+  apt=(apt-get -q -o Dir::Etc::SourceList="$state/sources.list"
+    -o Dir::Etc::SourceParts=/dev/null -o Dir::State::Lists="$state/lists"
+    -o Dir::Cache="$state/cache" -o Debug::NoLocking=1
+    -o APT::Sandbox::User="$(id -un)")
+  "${apt[@]}" update >/dev/null
+  (cd "$state/get" && "${apt[@]}" download "glibc-source=$version" >/dev/null)
+  deb=$(ls "$state"/get/glibc-source_*.deb)
+  if mkdir -p "$cache" 2>/dev/null && cp "$deb" "$cache/$kept.new" 2>/dev/null; then
+    mv "$cache/$kept.new" "$cache/$kept"
+    (cd "$cache" && sha256sum "$kept" >"$kept.sha256")
+  fi
+fi
 if [ "$(dpkg-deb -f "$deb" Version)" != "$version" ]; then
   echo "glibc-source: the archive gave another version than $version" >&2
   exit 1

@@ -89,10 +89,15 @@ echo "release: $name.tar.gz builds and plays on its own"
 git -c tar.umask=022 archive --format=tar --prefix=debian/ HEAD:debian |
   tar -C "$src" -xf -
 # Its upstream tarball is the release's source tarball, byte for byte.
-# Built without its tests: the rebuild check (tools/rebuild-check.sh)
-# builds it again with them, as a buildd does, and must make this .deb.
-DEB_BUILD_OPTIONS=nocheck bash "$src/tools/build-deb.sh" "$dist" \
-  --orig "$dist/$name.tar.gz" -Pnocheck >/dev/null
+# The source package is made here, and the .debs from it in a clean
+# chroot, as a buildd makes them (tools/buildd.sh), so that nothing of
+# this machine is in them; without their tests: the rebuild check
+# (tools/rebuild-check.sh) builds them again with them, and must make
+# the same .deb.
+dsc=$(bash "$src/tools/build-deb.sh" "$scratch/source" \
+  --orig "$dist/$name.tar.gz" -S)
+DEB_BUILD_OPTIONS=nocheck bash "$src/tools/buildd.sh" "$dsc" "$dist" \
+  -Pnocheck >/dev/null
 
 player_readme() {  # SYSTEM
   bash "$src/tools/player-readme.sh" "$1" "$version"
