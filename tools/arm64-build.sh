@@ -44,8 +44,8 @@ cp /build/linux/src/eskerwyn /build/linux/doc/eskerwyn.6 /build/out/
 sh /build/eskerwyn/tools/linked-glibc.sh aarch64-linux-gnu-g++ $libc \
   >/build/out/glibc
 mkdir -p /build/out/sysroot/lib/aarch64-linux-gnu
-cp /usr/lib/aarch64-linux-gnu/ld-linux-aarch64.so.1 /build/out/sysroot/lib/
-cp /usr/lib/aarch64-linux-gnu/libc.so.6 /build/out/sysroot/lib/aarch64-linux-gnu/
+cp /lib/ld-linux-aarch64.so.1 /build/out/sysroot/lib/
+cp /lib/aarch64-linux-gnu/libc.so.6 /build/out/sysroot/lib/aarch64-linux-gnu/
 INSIDE
 
 tarball=$(bash "$top/tools/chroot-tarball.sh" apt amd64,arm64 \
