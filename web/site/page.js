@@ -3,8 +3,9 @@
 // lets the browser do the line editing.  Everything else is the game's.
 // This part wires the others: the screen (screen.js), what is announced
 // (announce.js), the player's keys (input.js) and what they hand the game
-// (feed.js), what the browser keeps (kept.js), and the record of the game
-// (record.js) that plays it back (resume.js).
+// (feed.js), what the browser keeps (kept.js), the record of the game
+// (record.js) that plays it back (resume.js), the calls the game makes
+// (calls.js) and what is fetched of the site (site.js).
 'use strict';
 
 (function () {
@@ -80,23 +81,6 @@
     }
   }
 
-  // Long runs of type-ahead must not hold the page: the browser gets its
-  // turn now and then.
-  let lastYield = performance.now();
-  function breathe() {
-    if (performance.now() - lastYield < 16) {
-      return null;
-    }
-    return new Promise((resolve) => {
-      const channel = new MessageChannel();
-      channel.port1.onmessage = () => {
-        lastYield = performance.now();
-        resolve();
-      };
-      channel.port2.postMessage(0);
-    });
-  }
-
   // The kept game did not play back as it was: a new game begins, with a
   // word why.
   function cannotReplay(why) {
@@ -143,86 +127,8 @@
   window.addEventListener('pagehide', keep);
 
   let game = null;
-  // What the page gives the game (contract.js).
-  function pageFor(generation) {
-    const current = () => generation === game?.generation;
-    // A game that "New game" replaced waits here for ever, and goes.
-    const abandoned = () => new Promise(() => {});
-    return {
-      write(bytes) {
-        if (current()) {
-          record.wrote(bytes.length);
-          const text = game.decoder.decode(bytes, { stream: true });
-          screen.show(text);
-          announce.add(text);
-        }
-      },
-      writeError(bytes) {
-        showError(new TextDecoder().decode(bytes).trimEnd());
-      },
-      clear() {
-        if (current()) {
-          screen.ends();
-        }
-      },
-      flow(on) {
-        if (current()) {
-          screen.flow(on);
-        }
-      },
-      async readLine(size) {
-        await breathe();
-        if (!current()) {
-          return abandoned();
-        }
-        if (record.replaying) {
-          const text = record.replayed('l');
-          if (text === null || text.length > size) {
-            return abandoned();
-          }
-          return Uint8Array.from(text, (c) => c.charCodeAt(0));
-        }
-        if (!feed.typedAhead) {
-          keep();
-          setState('line');
-          if (!input.usingControlByKeyboard()) {
-            input.answerHasFocus();
-          }
-          await feed.lineGiven();
-          setState('running');
-        }
-        const part = feed.take(size);
-        record.read(part === null ? '' : String.fromCharCode(...part));
-        return part === null ? new Uint8Array(0) : part;
-      },
-      async waitForKey() {
-        await breathe();
-        if (!current()) {
-          return abandoned();
-        }
-        if (record.replaying) {
-          const key = record.replayed('k');
-          return key === null ? abandoned() : key;
-        }
-        const key = await nextKey();
-        record.took(key);
-        return key;
-      },
-    };
-  }
-
-  // The key that ends a pause: typed ahead, or waited for.
-  async function nextKey() {
-    const typed = feed.keyTypedAhead() ?? input.keyTypedAhead();
-    if (typed !== null) {
-      return typed;
-    }
-    keep();
-    setState('key');
-    const key = await feed.keyPressed();
-    setState('running');
-    return key;
-  }
+  const calls = window.eskerwynCalls.create(
+    { record, feed, input, screen, announce }, { setState, keep, showError });
 
   // "Save transcript": every screen so far, a form feed between screens.
   byId('save').addEventListener('click', () => {
@@ -245,7 +151,7 @@
   // word for the player about what happened to the kept one.
   async function play(notice = '', entries = []) {
     const generation = ++generations;
-    game = { generation, decoder: new TextDecoder() };
+    game = { generation };
     record.reset(entries);
     feed.reset();
     screen.reset();
@@ -264,7 +170,8 @@
       return;
     }
     const { exited } = await startGame(window.createEskerwyn, wasm,
-      pageFor(generation), { printErr: (text) => showError(text) });
+      calls.forGame(() => game.generation === generation),
+      { printErr: (text) => showError(text) });
     const exitStatus = await exited;
     if (game.generation !== generation) {
       return;
