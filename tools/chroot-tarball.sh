@@ -5,8 +5,8 @@
 # architectures and packages and the archives' state (their InRelease
 # files), so that when any of them changes a new one is made and the old
 # one removed, and a stale one is never used.  A tarball whose sum does
-# not hold (a build cut short, a full disk) is made afresh.  Prints its
-# path.  The tarballs are kept in ESKERWYN_CHROOT_CACHE, by default
+# not hold (a build cut short, a full disk) is made afresh.  The packages
+# fetched are kept for the next tarball (packages/).  Prints its path.  The tarballs are kept in ESKERWYN_CHROOT_CACHE, by default
 # /var/cache/eskerwyn-chroots for root and ~/.cache/eskerwyn-chroots for
 # anyone else; a normal user takes a good tarball from root's too.
 # Usage: tools/chroot-tarball.sh VARIANT ARCHITECTURES PACKAGES
@@ -65,8 +65,16 @@ if [ -e "$cache/$name" ]; then
   echo "chroot-tarball: $cache/$name does not match its sum; made afresh" >&2
 fi
 rm -f "$cache/$name" "$cache/$name.sha256"
+# The packages fetched for every chroot are kept in one folder beside
+# them, so that a new archive state fetches only what changed (apt
+# checks each kept one against the archive's sums before it uses it).
+mkdir -p "$cache/packages"
 mmdebstrap --quiet --mode=unshare --variant="$variant" --hook-dir="$layout" \
   --architectures="$architectures" ${packages:+--include="$packages"} \
+  --skip=essential/unlink \
+  --setup-hook='mkdir -p "$1/var/cache/apt/archives"' \
+  --setup-hook="sync-in $cache/packages /var/cache/apt/archives/" \
+  --customize-hook="sync-out /var/cache/apt/archives $cache/packages" \
   "$suite" "$work/$name" - <"$work/sources" >&2
 # Without device files, which only root may make from a tarball: the
 # chroot's /dev is mounted from the host's when it is used.
