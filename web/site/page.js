@@ -222,12 +222,7 @@
     }
   });
 
-  // Offline play after one visit, where a site can have a service worker.
-  if ('serviceWorker' in navigator && /^https?:$/.test(location.protocol)) {
-    navigator.serviceWorker.register('sw.js').catch((error) => {
-      console.warn('eskerwyn: no offline play:', error);
-    });
-  }
+  site.keepOffline();
   // The title is on the page already: it is drawn before the game loads.
   // A game under way when the page was left is taken up where it was.
   function resume() {

@@ -1,8 +1,9 @@
 // What the page fetches of its site besides its scripts: the manifest,
-// for installing it as an app, and the game's wasm, which the module is
-// handed.  Opened from disk a browser fetches neither (and says so in its
-// console): the manifest is left out, and the wasm comes in a script of
-// its own, which only a page opened from disk loads.
+// for installing it as an app, the worker that keeps the site for
+// offline play, and the game's wasm, which the module is handed.  Opened
+// from disk a browser fetches none of them (and says so in its console):
+// the manifest and the worker are left out, and the wasm comes in a
+// script of its own, which only a page opened from disk loads.
 'use strict';
 
 (function (root) {
@@ -45,6 +46,15 @@
     });
   }
 
+  // Offline play after one visit, where a site can have a service worker.
+  function keepOffline() {
+    if (served && 'serviceWorker' in navigator) {
+      navigator.serviceWorker.register('sw.js').catch((error) => {
+        console.warn('eskerwyn: no offline play:', error);
+      });
+    }
+  }
+
   // The game's wasm, fetched once for every game the page plays; tried
   // again at the next game if it failed.
   function gameWasm() {
@@ -56,5 +66,5 @@
     return wasm;
   }
 
-  root.eskerwynSite = Object.freeze({ linkManifest, gameWasm });
+  root.eskerwynSite = Object.freeze({ linkManifest, keepOffline, gameWasm });
 })(this);
