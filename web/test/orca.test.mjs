@@ -6,6 +6,7 @@
 // for its regression tests, written to a file as it goes.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
+import os from 'node:os';
 import path from 'node:path';
 import { spawn, execFileSync } from 'node:child_process';
 import { describe, before, after, it } from 'node:test';
@@ -123,13 +124,27 @@ class Speech {
   }
 }
 
+// Mesa keeps its shader cache under the home the password file names,
+// whatever HOME says, where no cache folder is named; nothing of this
+// test's may write there.
+const mesaIndex = path.join(os.userInfo().homedir, '.cache',
+  'mesa_shader_cache', 'index');
+function mesaStamp() {
+  try {
+    return fs.statSync(mesaIndex).mtimeMs;
+  } catch {
+    return null;
+  }
+}
+
 // The test's desktop (desktop.mjs) with the accessibility bus on its
 // session bus, a speech server and Orca.
 async function startReader(home) {
   const runtime = path.join(home, 'run');
   fs.mkdirSync(runtime, { mode: 0o700 });
   const desktop = await startDesktop({ PATH: process.env.PATH, HOME: home,
-    LANG: 'C.UTF-8', XDG_RUNTIME_DIR: runtime });
+    LANG: 'C.UTF-8', XDG_RUNTIME_DIR: runtime,
+    XDG_CACHE_HOME: path.join(home, 'cache') });
   try {
     const env = { ...desktop.env, GNOME_ACCESSIBILITY: '1',
       ACCESSIBILITY_ENABLED: '1' };
@@ -243,6 +258,7 @@ for (const name of BROWSERS.filter((b) => b !== 'webkit')) {
     let started;
     let server;
     let url;
+    let mesaBefore;
     // Everything started, stopped in reverse order; twice does no harm.
     const stop = async () => {
       if (started) {
@@ -263,6 +279,7 @@ for (const name of BROWSERS.filter((b) => b !== 'webkit')) {
     // that fails stops what it started itself.
     before(async () => {
       try {
+        mesaBefore = mesaStamp();
         await ownTurn();
         home = scratchFolder('eskerwyn-orca-');
         desktop = await startReader(home);
@@ -386,5 +403,9 @@ for (const name of BROWSERS.filter((b) => b !== 'webkit')) {
         assert.ok(end.some((p) => /^New game push button/.test(p)),
           JSON.stringify(end));
       });
+
+    it('leaves nothing in the home the password file names', () => {
+      assert.equal(mesaStamp(), mesaBefore, `${mesaIndex} was written`);
+    });
   });
 }
