@@ -31,6 +31,23 @@
     }
   }
 
+  // A web address wider than what is left of its row breaks after a "/"
+  // inside it (not in "://"), as the console's rows do, rather than
+  // anywhere: Chromium would split a word, WebKit leave its stop alone.
+  function breakAfterSlashes(span) {
+    const walker = document.createTreeWalker(span, NodeFilter.SHOW_TEXT);
+    const texts = [];
+    for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+      texts.push(node);
+    }
+    for (const node of texts) {
+      for (const match of [...node.data.matchAll(/[^\s:/]\/(?=[A-Za-z0-9])/g)]
+        .reverse()) {
+        node.splitText(match.index + 2).before(document.createElement('wbr'));
+      }
+    }
+  }
+
   // Where the column cannot hold the game's 80 columns, its paragraphs
   // flow (page.css): a phone turned, a window resized, the text size
   // changed.  The measure is 80 columns of the page's own font.
@@ -148,6 +165,7 @@
         screenText.append(flowing.lastChild);
       }
       keepStopsWithTheirWord(flowing);
+      breakAfterSlashes(flowing);
       flowing = null;
     }
 

@@ -459,6 +459,56 @@ inEachBrowser('the page', (run) => {
     return { right, space, paragraphs };
   });
 
+  // Where a row ends inside a word of the closing text's paragraphs: the
+  // text of the row so far and the character that starts the next one.
+  const breaksInWords = (page) => page.evaluate(() => {
+    const breaks = [];
+    for (const span of document.querySelectorAll('.flow')) {
+      if (!span.textContent.includes('example.com')) {
+        continue;
+      }
+      const walker = document.createTreeWalker(span, NodeFilter.SHOW_TEXT);
+      let row = '';
+      let top = null;
+      for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+        for (let i = 0; i < node.data.length; i += 1) {
+          const range = document.createRange();
+          range.setStart(node, i);
+          range.setEnd(node, i + 1);
+          const box = [...range.getClientRects()].pop();
+          if (!box) {
+            continue;
+          }
+          if (top !== null && Math.abs(box.top - top) > 2 &&
+              /\S$/.test(row) && /\S/.test(node.data[i])) {
+            breaks.push([row.slice(-30), node.data[i]]);
+          }
+          if (top === null || Math.abs(box.top - top) > 2) {
+            row = '';
+          }
+          top = box.top;
+          row += node.data[i];
+        }
+      }
+    }
+    return breaks;
+  });
+
+  for (const width of [360, 447]) {
+    run.test(`at ${width} px a web address too wide for its row breaks after a "/" only`,
+      async (context) => {
+        const { page } = await openGame(context, run.url, { width, height: 900 });
+        let at = await playLines(page, FREED, FREED.length);
+        while (at.state === 'key') {
+          await page.keyboard.press('KeyK');
+          at = await nextWait(page, at.waits);
+        }
+        const breaks = await breaksInWords(page);
+        assert.ok(breaks.every(([row]) => row.endsWith('/')),
+          JSON.stringify(breaks));
+      });
+  }
+
   for (const width of [320, 360]) {
     run.test(`a ${width} px phone flows each paragraph to its width, the game's text unchanged`,
       async (context) => {
