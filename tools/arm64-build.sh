@@ -52,7 +52,7 @@ tarball=$(bash "$top/tools/chroot-tarball.sh" apt amd64,arm64 \
   build-essential,crossbuild-essential-arm64,libc6-dev:arm64,debhelper,cmake)
 mmdebstrap --quiet --mode=unshare --variant=custom --skip=update \
   --architectures=amd64,arm64 \
-  --setup-hook="tar-in $tarball /" \
+  --setup-hook="tar -C \"\$1\" --exclude='./dev/?*' -xf $tarball" \
   --customize-hook='mkdir -p "$1/build/eskerwyn"' \
   --customize-hook="tar-in $work/source.tar /build/eskerwyn" \
   --customize-hook="upload $work/inside.sh /build/inside.sh" \

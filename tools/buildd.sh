@@ -52,7 +52,7 @@ done
 INSIDE
 
 mmdebstrap --quiet --mode=unshare --variant=custom --skip=update \
-  --setup-hook="tar-in $tarball /" \
+  --setup-hook="tar -C \"\$1\" --exclude='./dev/?*' -xf $tarball" \
   --customize-hook='mkdir "$1/build"' \
   --customize-hook="sync-in $work/in /build" \
   --customize-hook="upload $work/inside.sh /build/inside.sh" \
