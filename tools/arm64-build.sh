@@ -13,6 +13,7 @@ set -euo pipefail
 src=$(cd "$1" && pwd)
 out=$(mkdir -p "$2" && cd "$2" && pwd)
 top=$(cd "$(dirname "$0")/.." && pwd)
+. "$top/tools/chroot-cache.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 tar -C "$src" -cf "$work/source.tar" .
@@ -52,7 +53,7 @@ tarball=$(bash "$top/tools/chroot-tarball.sh" apt amd64,arm64 \
   build-essential,crossbuild-essential-arm64,libc6-dev:arm64,debhelper,cmake)
 mmdebstrap --quiet --mode=unshare --variant=custom --skip=update \
   --architectures=amd64,arm64 \
-  --setup-hook="tar -C \"\$1\" --exclude='./dev/?*' -xf $tarball" \
+  --setup-hook="$(unpack_hook "$tarball")" \
   --customize-hook='mkdir -p "$1/build/eskerwyn"' \
   --customize-hook="tar-in $work/source.tar /build/eskerwyn" \
   --customize-hook="upload $work/inside.sh /build/inside.sh" \

@@ -13,8 +13,10 @@ dsc=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 out=$(mkdir -p "$2" && cd "$2" && pwd)
 shift 2
 top=$(cd "$(dirname "$0")/.." && pwd)
+. "$top/tools/chroot-cache.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+sh "$top/tools/mirrors.sh" >"$work/sources"
 mkdir "$work/in"
 cp "$dsc" "$work/in/"
 sed -n '/^Files:/,/^[^ ]/s/^ [0-9a-f]* [0-9]* //p' "$dsc" |
@@ -52,12 +54,12 @@ done
 INSIDE
 
 mmdebstrap --quiet --mode=unshare --variant=custom --skip=update \
-  --setup-hook="tar -C \"\$1\" --exclude='./dev/?*' -xf $tarball" \
+  --setup-hook="$(unpack_hook "$tarball")" \
   --customize-hook='mkdir "$1/build"' \
   --customize-hook="sync-in $work/in /build" \
   --customize-hook="upload $work/inside.sh /build/inside.sh" \
   --customize-hook='unshare --net chroot "$1" sh /build/inside.sh' \
   --customize-hook="sync-out /build/out $work/out" \
-  "$(awk '$3 !~ /-/ { print $3; exit }' <(sh "$top/tools/mirrors.sh"))" \
-  /dev/null - < <(sh "$top/tools/mirrors.sh") >&2
+  "$(awk '$3 !~ /-/ { print $3; exit }' "$work/sources")" \
+  /dev/null - <"$work/sources" >&2
 cp "$work"/out/* "$out/"

@@ -1,25 +1,21 @@
 #!/usr/bin/env bash
 # A Debian chroot of this system's release as a tarball, made by
 # mmdebstrap in unshare mode (so any user can) from the archives apt uses,
-# security updates included, and kept: its name holds its variant,
-# architectures and packages and the archives' state (their InRelease
-# files), so that when any of them changes a new one is made and the old
-# one removed, and a stale one is never used.  A tarball whose sum does
-# not hold (a build cut short, a full disk) is made afresh.  The packages
-# fetched are kept for the next tarball (packages/).  Prints its path.  The tarballs are kept in ESKERWYN_CHROOT_CACHE, by default
-# /var/cache/eskerwyn-chroots for root and ~/.cache/eskerwyn-chroots for
-# anyone else; a normal user takes a good tarball from root's too.
+# security updates included, and kept (tools/chroot-cache.sh): its name
+# holds its variant, architectures and packages and the archives' state
+# (their InRelease files), so that when any of them changes a new one is
+# made and the old one removed, and a stale one is never used.  A tarball
+# whose sum does not hold (a build cut short, a full disk) is made
+# afresh.  The packages fetched are kept for the next tarball
+# (packages/).  Prints its path; unpack_hook in chroot-cache.sh starts a
+# chroot from it.
 # Usage: tools/chroot-tarball.sh VARIANT ARCHITECTURES PACKAGES
 set -euo pipefail
 variant=$1
 architectures=$2
 packages=$3
 top=$(cd "$(dirname "$0")/.." && pwd)
-if [ "$(id -u)" -eq 0 ]; then
-  cache=${ESKERWYN_CHROOT_CACHE:-/var/cache/eskerwyn-chroots}
-else
-  cache=${ESKERWYN_CHROOT_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/eskerwyn-chroots}
-fi
+. "$top/tools/chroot-cache.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 sh "$top/tools/mirrors.sh" >"$work/sources"
@@ -42,22 +38,13 @@ kind=$(printf '%s\n' "$variant" "$architectures" "$packages" "$layout" |
 state=$(sha256sum <"$work/state" | cut -c1-12)
 name=$suite-$variant-$kind-$state.tar
 
-good() {  # FOLDER: the tarball there is whole
-  [ -f "$1/$name" ] && [ -f "$1/$name.sha256" ] &&
-    (cd "$1" && sha256sum --check --quiet --status "$name.sha256")
-}
-for folder in "$cache" /var/cache/eskerwyn-chroots; do
-  if good "$folder"; then
-    echo "$folder/$name"
-    exit 0
-  fi
-done
+kept_find "$name" && exit 0
 
 mkdir -p "$cache"
 # One maker at a time for each kind; a second waits and takes its tarball.
 exec 9>"$cache/.$suite-$variant-$kind.lock"
 flock 9
-if good "$cache"; then
+if kept_whole "$cache" "$name"; then
   echo "$cache/$name"
   exit 0
 fi
@@ -76,12 +63,7 @@ mmdebstrap --quiet --mode=unshare --variant="$variant" --hook-dir="$layout" \
   --setup-hook="sync-in $cache/packages /var/cache/apt/archives/" \
   --customize-hook="sync-out /var/cache/apt/archives $cache/packages" \
   "$suite" "$work/$name" - <"$work/sources" >&2
-# Without device files, which only root may make from a tarball: the
-# chroot's /dev is mounted from the host's when it is used.
-tar --delete --wildcards -f "$work/$name" './dev/?*'
-(cd "$work" && sha256sum "$name" >"$name.sha256")
-mv "$work/$name" "$cache/"
-mv "$work/$name.sha256" "$cache/"
+kept_store "$work/$name" "$name"
 # The same kind of another archive state goes.
 for old in "$cache/$suite-$variant-$kind-"*.tar; do
   [ "$old" = "$cache/$name" ] || rm -f "$old" "$old.sha256"

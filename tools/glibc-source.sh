@@ -4,7 +4,8 @@
 # folder with its patches, as Debian's glibc-source package of that very
 # version carries them (fetched with apt from the archives apt uses here,
 # with an apt state of its own: nothing of the system's apt is changed,
-# and no root is needed; once for each version, then kept).  Dated and packed as the release's own files.
+# and no root is needed; once for each version, then kept).  Dated and
+# packed as the release's own files.
 # Usage: tools/glibc-source.sh VERSION DIST_DIR
 set -euo pipefail
 version=$1
@@ -14,22 +15,10 @@ state=$(mktemp -d)
 trap 'rm -rf "$state"' EXIT
 mkdir -p "$state/lists/partial" "$state/cache/archives/partial" "$state/get"
 # Fetched once for each version, and kept beside the chroots' tarballs
-# (tools/chroot-tarball.sh): a normal user takes root's too.
-if [ "$(id -u)" -eq 0 ]; then
-  cache=${ESKERWYN_CHROOT_CACHE:-/var/cache/eskerwyn-chroots}
-else
-  cache=${ESKERWYN_CHROOT_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/eskerwyn-chroots}
-fi
+# (tools/chroot-cache.sh).
+. "$top/tools/chroot-cache.sh"
 kept=glibc-source_${version//:/%3a}.deb
-deb=
-for folder in "$cache" /var/cache/eskerwyn-chroots; do
-  if [ -f "$folder/$kept" ] && [ -f "$folder/$kept.sha256" ] &&
-      (cd "$folder" && sha256sum --check --quiet --status "$kept.sha256"); then
-    deb=$folder/$kept
-    break
-  fi
-done
-if [ -z "$deb" ]; then
+if ! deb=$(kept_find "$kept"); then
   sh "$top/tools/mirrors.sh" >"$state/sources.list"
   apt=(apt-get -q -o Dir::Etc::SourceList="$state/sources.list"
     -o Dir::Etc::SourceParts=/dev/null -o Dir::State::Lists="$state/lists"
@@ -38,10 +27,9 @@ if [ -z "$deb" ]; then
   "${apt[@]}" update >/dev/null
   (cd "$state/get" && "${apt[@]}" download "glibc-source=$version" >/dev/null)
   deb=$(ls "$state"/get/glibc-source_*.deb)
-  if mkdir -p "$cache" 2>/dev/null && cp "$deb" "$cache/$kept.new" 2>/dev/null; then
-    mv "$cache/$kept.new" "$cache/$kept"
-    (cd "$cache" && sha256sum "$kept" >"$kept.sha256")
-  fi
+  # Kept where it can be; used from wherever it is now.
+  kept_store "$deb" "$kept" 2>/dev/null || true
+  [ -f "$deb" ] || deb=$cache/$kept
 fi
 if [ "$(dpkg-deb -f "$deb" Version)" != "$version" ]; then
   echo "glibc-source: the archive gave another version than $version" >&2
