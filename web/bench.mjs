@@ -1,9 +1,9 @@
 // The page's budgets, measured in one run: the gzip size of everything a
-// first visit downloads, and of the game (its script and its wasm); the time from navigation to the
-// title screen (its first contentful paint) against the same page static,
-// with no script (medians, the two taking turns), also with the CPU slowed
-// 4 times; and from Enter to the next screen drawn, in frames.  Fails when a budget
-// is missed.
+// first visit downloads, and of the game (its script and its wasm); the
+// time from navigation to the title screen (its first contentful paint)
+// against the same page static, with no script (medians, the two taking
+// turns), also with the CPU slowed 4 times; and from Enter to the next
+// screen drawn, in frames.  Fails when a budget is missed.
 // Usage: node web/bench.mjs [SITE_DIR] [RUNS]
 import fs from 'node:fs';
 import os from 'node:os';

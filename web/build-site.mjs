@@ -38,7 +38,6 @@ function refer(text, from, to) {
 async function firstScreen() {
   const require = createRequire(import.meta.url);
   const createEskerwyn = require(path.resolve(gameJs));
-  // Node as a browser: the module is handed its wasm.
   const { start } = require(path.join(pageDir, 'contract.js'));
   const written = [];
   let shown;
@@ -60,7 +59,7 @@ async function firstScreen() {
 // minified by Debian's terser (node-terser), the one every Debian 12
 // build finds at the same place and version, so that any such build gives
 // the same bytes; local names only, so that no unit's name for another
-// changes.  The style loses its comments and indentation.
+// changes.
 function terser() {
   try {
     return createRequire(import.meta.url)('/usr/share/nodejs/terser');

@@ -99,7 +99,7 @@
   });
   // Another tab plays: this one plays nothing, and offers to take over.
   function stopHere(text) {
-    game = { generation: 0 };
+    playing = 0;
     feed.reset();
     byId('elsewhere-text').textContent = text;
     elsewhere.hidden = false;
@@ -126,7 +126,9 @@
   });
   window.addEventListener('pagehide', keep);
 
-  let game = null;
+  // The generation of the game the page plays (0: none); a game that
+  // New game or another tab replaced finds itself no longer current.
+  let playing = 0;
   const calls = window.eskerwynCalls.create(
     { record, feed, input, screen, announce }, { setState, keep, showError });
 
@@ -151,7 +153,7 @@
   // word for the player about what happened to the kept one.
   async function play(notice = '', entries = []) {
     const generation = ++generations;
-    game = { generation };
+    playing = generation;
     record.reset(entries);
     feed.reset();
     screen.reset();
@@ -166,14 +168,14 @@
     window.scrollTo(0, 0);
     answer.focus({ preventScroll: true });
     const wasm = await site.gameWasm();
-    if (game.generation !== generation) {
+    if (playing !== generation) {
       return;
     }
     const { exited } = await startGame(window.createEskerwyn, wasm,
-      calls.forGame(() => game.generation === generation),
+      calls.forGame(() => playing === generation),
       { printErr: (text) => showError(text) });
     const exitStatus = await exited;
-    if (game.generation !== generation) {
+    if (playing !== generation) {
       return;
     }
     record.ended();
@@ -197,7 +199,7 @@
     // nearby, and reads the last text again there, as if typed (Orca in
     // Firefox).
     await afterFrame();
-    if (game.generation !== generation) {
+    if (playing !== generation) {
       return;
     }
     setState('ended');
