@@ -130,7 +130,7 @@ bool Console::more()
     if (typedAhead) {
         return true;
     }
-    device_.expectKey(device_.context);
+    device_.expectKey(device_.context, true);
     if (!device_.write(device_.context, kMorePrompt.data(),
                        static_cast<std::int32_t>(kMorePrompt.size()))) {
         return false;
@@ -253,7 +253,7 @@ void Console::screenBreak()
     // once the input has ended.
     if (!closed() && !endAfterPending_ &&
         device_.inputIsInteractive(device_.context)) {
-        device_.expectKey(device_.context);
+        device_.expectKey(device_.context, false);
         flush();
         if (writeError_ == 0) {
             wait = waitForKey(openLine(), false);

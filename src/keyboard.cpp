@@ -99,12 +99,16 @@ int Keyboard::nextKeyByte(int timeoutMs, bool& echoed)
     return got == 1 ? byte : kInputFailed;
 }
 
-void Keyboard::expectKey()
+void Keyboard::expectKey(bool ownPrompt)
 {
     if (found().inputIsTerminal && !terminalMode().inKeyMode()) {
         takeTyped(true);
         terminalMode().enterKeyMode();
     }
+    // Before the prompt is written: a signal can come the moment it
+    // shows, while the write is still returning.
+    terminalMode().setOwnPrompt(ownPrompt && terminalMode().inKeyMode() &&
+                                found().canClear);
 }
 
 platform::KeyWait Keyboard::waitForKey(bool ownPrompt)
@@ -112,7 +116,7 @@ platform::KeyWait Keyboard::waitForKey(bool ownPrompt)
     if (!found().inputIsTerminal) {
         return platform::KeyWait::CannotWait;
     }
-    expectKey();
+    expectKey(ownPrompt);
     if (!terminalMode().inKeyMode()) {
         return platform::KeyWait::CannotWait;
     }
@@ -121,7 +125,6 @@ platform::KeyWait Keyboard::waitForKey(bool ownPrompt)
     if (terminalMode().takeContinued()) {
         return platform::KeyWait::Continued;
     }
-    terminalMode().setOwnPrompt(ownPrompt && found().canClear);
     unsigned char bytes[keys::kLongestKey];
     bool echoed[keys::kLongestKey];
     std::int32_t count = 0;

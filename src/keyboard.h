@@ -12,7 +12,7 @@ namespace posix {
 
 class Keyboard {
 public:
-    void expectKey();
+    void expectKey(bool ownPrompt);
     platform::KeyWait waitForKey(bool ownPrompt);
     bool typedAhead();
     std::int32_t readLine(char* buffer, std::int32_t size);

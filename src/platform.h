@@ -52,8 +52,11 @@ struct ConsoleDevice {
     // the cursor back to the first column.
     bool (*inputIsInteractive)(void* context);
     // Stops the echo for the key wait that follows the next write, so
-    // that nothing typed once its prompt shows is echoed.
-    void (*expectKey)(void* context);
+    // that nothing typed once its prompt shows is echoed.  `ownPrompt`:
+    // that write is the console's own prompt, erased if a signal ends the
+    // game from now on (a signal can come as soon as the prompt shows,
+    // before the wait has begun).
+    void (*expectKey)(void* context, bool ownPrompt);
     // Waits for one key without echo and without Enter, where input is
     // interactive.  What the console has already read stays where it is.
     // `ownPrompt`: the prompt on the cursor's row is the console's own,

@@ -66,7 +66,10 @@ struct Posix {
         writeAll(STDERR_FILENO, data, size);
     }
     static bool inputIsInteractive(void*) { return found().inputIsTerminal; }
-    static void expectKey(void*) { keyboard().expectKey(); }
+    static void expectKey(void*, bool ownPrompt)
+    {
+        keyboard().expectKey(ownPrompt);
+    }
     static platform::KeyWait waitForKey(void*, bool ownPrompt)
     {
         return keyboard().waitForKey(ownPrompt);

@@ -58,7 +58,7 @@ struct Web {
     }
     static bool inputIsInteractive(void*) { return true; }
     // The page takes keys only while the game waits for one.
-    static void expectKey(void*) {}
+    static void expectKey(void*, bool) {}
     static platform::KeyWait waitForKey(void*, bool)
     {
         return pageWaitForKey() != 0 ? platform::KeyWait::Pressed

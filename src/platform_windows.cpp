@@ -187,7 +187,7 @@ struct Windows {
         return console.inputIsConsole;
     }
     // The console echoes nothing at a pause: it reads input events.
-    static void expectKey(void*) {}
+    static void expectKey(void*, bool) {}
     static platform::KeyWait waitForKey(void*, bool)
     {
         console.probe();

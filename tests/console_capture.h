@@ -115,7 +115,7 @@ private:
         {
             return self(c).device_.interactive;
         }
-        static void expectKey(void* c)
+        static void expectKey(void* c, bool)
         {
             if (self(c).device_.showKeyMode) {
                 self(c).output_ += "<no echo>";
