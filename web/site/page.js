@@ -5,7 +5,8 @@
 // (announce.js), the player's keys (input.js) and what they hand the game
 // (feed.js), what the browser keeps (kept.js), the record of the game
 // (record.js) that plays it back (resume.js), the calls the game makes
-// (calls.js) and what is fetched of the site (site.js).
+// (calls.js), what the page says of itself (notices.js) and what is
+// fetched of the site (site.js).
 'use strict';
 
 (function () {
@@ -17,23 +18,15 @@
 
   const body = document.body;
   const answer = byId('answer');
-  const status = byId('status');
   const ended = byId('ended');
   const controls = byId('controls');
   let newGame = byId('new-game');
 
-  // An error in the page is shown in the page, never swallowed.
-  function showError(text) {
-    status.textContent = 'Something went wrong: ' + text;
-    status.className = 'error';
-    console.error(text);
-  }
-  window.addEventListener('error', (event) => {
-    showError(String(event.message || event.error));
-  });
-  window.addEventListener('unhandledrejection', (event) => {
-    showError(String((event.reason && event.reason.stack) || event.reason));
-  });
+  const notices = window.eskerwynNotices.create({
+    status: byId('status'), elsewhere: byId('elsewhere'),
+    elsewhereText: byId('elsewhere-text'), playHere: byId('play-here'),
+  }, { onPlayHere: () => tabs.take().then(resume) });
+  const showError = notices.error;
 
   window.eskerwynKept.textSize(byId('smaller'), byId('larger'));
   const keptGame = window.eskerwynKept.game(byId('version').textContent.trim());
@@ -90,7 +83,6 @@
 
   // One game at a time in this browser: kept by the tab that plays it
   // alone.
-  const elsewhere = byId('elsewhere');
   const tabs = window.eskerwynTabs.create(window.eskerwynKept.storage, {
     onTaken() {
       record.keep();
@@ -101,17 +93,9 @@
   function stopHere(text) {
     playing = 0;
     feed.reset();
-    byId('elsewhere-text').textContent = text;
-    elsewhere.hidden = false;
     setState('elsewhere');
-    const playHere = byId('play-here');
-    playHere.focus({ preventScroll: true });
-    playHere.scrollIntoView({ block: 'nearest' });
+    notices.elsewhere(text);
   }
-  byId('play-here').addEventListener('click', () => {
-    elsewhere.hidden = true;
-    tabs.take().then(resume);
-  });
 
   // Between waits the game may be left: the page kept where it was.
   const keep = () => {
@@ -159,10 +143,8 @@
     screen.reset();
     announce.reset();
     answer.value = '';
-    status.textContent = notice;
-    status.className = '';
+    notices.reset(notice);
     ended.textContent = '';
-    elsewhere.hidden = true;
     setState('running');
     // A new game starts at the top of the page, its title in full.
     window.scrollTo(0, 0);
@@ -216,7 +198,7 @@
   // that another had taken the game from, once it is this one's again).
   controls.addEventListener('click', (event) => {
     if (event.target.id === 'new-game') {
-      elsewhere.hidden = true;
+      notices.reset('');
       tabs.take().then(() => {
         keptGame.forget();
         begin();
