@@ -5,8 +5,8 @@
 // (announce.js), the player's keys (input.js) and what they hand the game
 // (feed.js), what the browser keeps (kept.js), the record of the game
 // (record.js) that plays it back (resume.js), the calls the game makes
-// (calls.js), what the page says of itself (notices.js) and what is
-// fetched of the site (site.js).
+// (calls.js), what the page says of itself (notices.js), the controls at
+// its foot (controls.js) and what is fetched of the site (site.js).
 'use strict';
 
 (function () {
@@ -18,9 +18,7 @@
 
   const body = document.body;
   const answer = byId('answer');
-  const ended = byId('ended');
   const controls = byId('controls');
-  let newGame = byId('new-game');
 
   const notices = window.eskerwynNotices.create({
     status: byId('status'), elsewhere: byId('elsewhere'),
@@ -28,7 +26,6 @@
   }, { onPlayHere: () => tabs.take().then(resume) });
   const showError = notices.error;
 
-  window.eskerwynKept.textSize(byId('smaller'), byId('larger'));
   const keptGame = window.eskerwynKept.game(byId('version').textContent.trim());
   const announce = window.eskerwynAnnounce.create({
     spoken: byId('spoken'), question: byId('question'), answer,
@@ -116,18 +113,6 @@
   const calls = window.eskerwynCalls.create(
     { record, feed, input, screen, announce }, { setState, keep, showError });
 
-  // "Save transcript": every screen so far, a form feed between screens.
-  byId('save').addEventListener('click', () => {
-    const link = document.createElement('a');
-    link.href = URL.createObjectURL(new Blob([screen.transcript()],
-      { type: 'text/plain;charset=utf-8' }));
-    link.download = 'eskerwyn-transcript.txt';
-    document.body.append(link);
-    link.click();
-    link.remove();
-    setTimeout(() => URL.revokeObjectURL(link.href), 0);
-  });
-
   // Once what was changed has been drawn, and a screen reader told.
   const afterFrame = () => new Promise((resolve) =>
     requestAnimationFrame(() => setTimeout(resolve, 0)));
@@ -144,7 +129,7 @@
     announce.reset();
     answer.value = '';
     notices.reset(notice);
-    ended.textContent = '';
+    foot.reset();
     setState('running');
     // A new game starts at the top of the page, its title in full.
     window.scrollTo(0, 0);
@@ -162,20 +147,10 @@
     }
     record.ended();
     // What came after the last wait, then the end, said once: by the
-    // live region for the story, by New game's description for the end
-    // as the focus comes to it.
+    // live region for the story, by New game for the end.
     announce.speak();
-    ended.textContent = exitStatus === 0
-      ? 'The game has ended.'
-      : 'The game has ended with an error.';
     screen.markLastPauseAnswered();
-    // A description that changes as the focus comes is read twice (once
-    // with the focus, once as a change, in Chromium): the focus goes to a
-    // New game made afresh, which is described from the start.
-    const fresh = newGame.cloneNode(true);
-    newGame.replaceWith(fresh);
-    newGame = fresh;
-    newGame.focus({ preventScroll: true });
+    foot.ended(exitStatus);
     // The answer field goes a frame after the focus has left it: a
     // screen reader that finds its focus gone looks for it in the text
     // nearby, and reads the last text again there, as if typed (Orca in
@@ -185,9 +160,7 @@
       return;
     }
     setState('ended');
-    // The end in view at once, without scrolling: the last lines, then
-    // the word that the game has ended, then the way to start again.
-    newGame.scrollIntoView({ block: 'nearest' });
+    foot.showEnd();
   }
 
   function begin(notice, entries) {
@@ -196,14 +169,18 @@
   }
   // "New game" starts afresh and forgets the kept one (here, in a tab
   // that another had taken the game from, once it is this one's again).
-  controls.addEventListener('click', (event) => {
-    if (event.target.id === 'new-game') {
+  const foot = window.eskerwynControls.create({
+    controls, smaller: byId('smaller'), larger: byId('larger'),
+    save: byId('save'), newGame: byId('new-game'), ended: byId('ended'),
+  }, {
+    transcript: () => screen.transcript(),
+    onNewGame() {
       notices.reset('');
       tabs.take().then(() => {
         keptGame.forget();
         begin();
       });
-    }
+    },
   });
 
   site.keepOffline();
