@@ -102,8 +102,8 @@ add('contract.js', await lean.js(source('contract.js')));
 // out as one page.js, in this order: each part takes what it needs from
 // those before it.
 const PAGE_PARTS = ['site.js', 'keys.js', 'resume.js', 'feed.js', 'kept.js',
-  'tabs.js', 'notices.js', 'screen.js', 'announce.js', 'record.js', 'input.js',
-  'calls.js', 'controls.js', 'page.js'];
+  'tabs.js', 'notices.js', 'screen.js', 'reveal.js', 'announce.js', 'record.js',
+  'input.js', 'calls.js', 'controls.js', 'page.js'];
 const unlisted = fs.readdirSync(pageDir).filter((name) => name.endsWith('.js') &&
   !PAGE_PARTS.includes(name) && name !== 'contract.js' && name !== 'sw.js');
 if (unlisted.length > 0) {

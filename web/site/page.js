@@ -1,12 +1,13 @@
 // The page plays the part of a console: it shows what the game writes as
 // text, hands the game a line when it reads and a key when it pauses, and
 // lets the browser do the line editing.  Everything else is the game's.
-// This part wires the others: the screen (screen.js), what is announced
-// (announce.js), the player's keys (input.js) and what they hand the game
-// (feed.js), what the browser keeps (kept.js), the record of the game
-// (record.js) that plays it back (resume.js), the calls the game makes
-// (calls.js), what the page says of itself (notices.js), the controls at
-// its foot (controls.js) and what is fetched of the site (site.js).
+// This part wires the others: the screen (screen.js) and its new text in
+// view (reveal.js), what is announced (announce.js), the player's keys
+// (input.js) and what they hand the game (feed.js), what the browser
+// keeps (kept.js), the record of the game (record.js) that plays it back
+// (resume.js), the calls the game makes (calls.js), what the page says of
+// itself (notices.js), the controls at its foot (controls.js) and what is
+// fetched of the site (site.js).
 'use strict';
 
 (function () {
@@ -36,8 +37,10 @@
   // reader does not take the focus to have moved away from it.
   const screen = window.eskerwynScreen.create({
     view: byId('view'), earlier: byId('earlier'), screen: byId('screen'),
-    screenText: byId('screen-text'), covering: [controls],
+    screenText: byId('screen-text'),
   }, () => announce.drop());
+  const inView = window.eskerwynReveal.create({ screen: byId('screen'),
+    screenText: byId('screen-text'), covering: [controls] });
   const feed = window.eskerwynFeed.create();
 
   const record = window.eskerwynRecord.create(keptGame, {
@@ -47,7 +50,7 @@
   const input = window.eskerwynInput.create({ answer, screen: byId('screen'), controls },
     {
       feed, echo: record.echo, waitsForLine: () => body.dataset.state === 'line',
-      endUnseen: () => screen.endUnseen(),
+      endUnseen: () => inView.endUnseen(),
     });
   const hint = byId('hint');
 
@@ -56,7 +59,7 @@
   let waits = 0;
   function setState(state) {
     if (state === 'running' && body.dataset.state !== 'running') {
-      screen.answered();
+      inView.answered();
     }
     body.dataset.state = state;
     if (state === 'line' || state === 'key') {
@@ -67,7 +70,7 @@
       }
       announce.speak();
       // At a pause on a touch screen, the hint to tap follows its prompt.
-      screen.reveal(state === 'key' && hint.offsetHeight > 0 ? hint : answer);
+      inView.reveal(state === 'key' && hint.offsetHeight > 0 ? hint : answer);
     }
   }
 
@@ -126,6 +129,7 @@
     record.reset(entries);
     feed.reset();
     screen.reset();
+    inView.reset();
     announce.reset();
     answer.value = '';
     notices.reset(notice);
