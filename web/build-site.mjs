@@ -26,7 +26,7 @@ const wasm = fs.readFileSync(gameJs.replace(/\.js$/, '.wasm'));
 function hashed(name, contents) {
   const hash = crypto.createHash('sha256').update(contents).digest('hex');
   const ext = path.extname(name);
-  return `${name.slice(0, -ext.length)}.${hash.slice(0, 12)}${ext}`;
+  return `${name.slice(0, -ext.length)}.${hash.slice(0, 8)}${ext}`;
 }
 function refer(text, from, to) {
   return text.replaceAll(`"${from}"`, `"${to}"`);

@@ -227,7 +227,7 @@ function serveFile(request, response, file) {
         'Content-Type': TYPES[type] || 'application/octet-stream',
         // A name with its contents' hash in it never changes; anything
         // else (the page, its worker) is asked after each time.
-        'Cache-Control': /\.[0-9a-f]{12}\.[a-z]+$/.test(file)
+        'Cache-Control': /\.[0-9a-f]{8}\.[a-z]+$/.test(file)
           ? 'public, max-age=31536000, immutable' : 'no-cache',
         'X-Content-Type-Options': 'nosniff',
         Vary: 'Accept-Encoding',

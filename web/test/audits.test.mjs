@@ -130,8 +130,8 @@ inEachBrowser('audits', (run) => {
       assert.ok(basics.themeColor);
       assert.equal(basics.inlineScripts, 0);
       assert.match(basics.noscript, /needs JavaScript/);
-      assert.match(basics.icon, /icon\.[0-9a-f]{12}\.svg$/);
-      assert.match(basics.manifest, /manifest\.[0-9a-f]{12}\.webmanifest$/);
+      assert.match(basics.icon, /icon\.[0-9a-f]{8}\.svg$/);
+      assert.match(basics.manifest, /manifest\.[0-9a-f]{8}\.webmanifest$/);
       // The screen is the only element styled from the page's script,
       // through a custom property on the root.
       assert.ok(basics.styles <= 1);

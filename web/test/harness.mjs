@@ -25,7 +25,7 @@ export const PAUSE = 'Press any key to continue . . .';
 // A site file by its name before the build put its hash in it.
 export function siteFile(name, site = SITE) {
   const ext = path.extname(name);
-  const pattern = new RegExp(`^${name.slice(0, -ext.length)}\\.[0-9a-f]{12}\\${ext}$`);
+  const pattern = new RegExp(`^${name.slice(0, -ext.length)}\\.[0-9a-f]{8}\\${ext}$`);
   const found = fs.readdirSync(site).find((file) => pattern.test(file));
   if (!found) {
     throw new Error(`no ${name} in ${site}`);

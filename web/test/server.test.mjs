@@ -51,7 +51,7 @@ describe('the local server', () => {
   before(async () => {
     site = scratchFolder('eskerwyn-site-');
     fs.writeFileSync(path.join(site, 'index.html'), page);
-    fs.writeFileSync(path.join(site, 'page.0123456789ab.js'), 'let a = 1;\n');
+    fs.writeFileSync(path.join(site, 'page.01234567.js'), 'let a = 1;\n');
     server = await serve(site, 0);
     port = server.address().port;
   });
@@ -291,7 +291,7 @@ describe('the local server', () => {
 
   it('keeps its memory bounded under 800 requests at once', async (t) => {
     // A file worth compressing, asked for by all at once, with gzip.
-    fs.writeFileSync(path.join(site, 'text.0123456789ab.js'),
+    fs.writeFileSync(path.join(site, 'text.01234567.js'),
       'let text = "' + 'the King flees '.repeat(20000) + '";\n');
     const script = path.resolve(here, '../serve.mjs');
     const { spawn } = await import('node:child_process');
@@ -303,7 +303,7 @@ describe('the local server', () => {
           resolve(Number(/:(\d+)\//.exec(String(data))[1])));
       });
       const answers = await Promise.all(Array.from({ length: 800 }, () =>
-        request(childPort, 'GET /text.0123456789ab.js',
+        request(childPort, 'GET /text.01234567.js',
           'Accept-Encoding: gzip\r\n')));
       assert.ok(answers.every((a) => a.status === 200));
       const status = fs.readFileSync(`/proc/${child.pid}/status`, 'utf8');
@@ -318,7 +318,7 @@ describe('the local server', () => {
   it('keeps hashed names for a year and asks anew for the page', async () => {
     assert.equal((await request(port, 'GET /')).headers['cache-control'],
       'no-cache');
-    assert.match((await request(port, 'GET /page.0123456789ab.js'))
+    assert.match((await request(port, 'GET /page.01234567.js'))
       .headers['cache-control'], /max-age=31536000, immutable/);
   });
 
@@ -356,10 +356,10 @@ describe('the local server', () => {
   });
 
   it('streams a file rather than reading it whole', async () => {
-    const big = path.join(site, 'big.0123456789ab.png');
+    const big = path.join(site, 'big.01234567.png');
     fs.writeFileSync(big, Buffer.alloc(8 * 1024 * 1024, 7));
     const length = await new Promise((resolve) => {
-      http.get(`http://127.0.0.1:${port}/big.0123456789ab.png`, (response) => {
+      http.get(`http://127.0.0.1:${port}/big.01234567.png`, (response) => {
         let total = 0;
         let chunks = 0;
         response.on('data', (chunk) => {
@@ -372,7 +372,7 @@ describe('the local server', () => {
     assert.equal(length.total, 8 * 1024 * 1024);
     assert.ok(length.chunks > 1);
     // Never compressed, so never compressed again for each request.
-    const asked = await request(port, 'HEAD /big.0123456789ab.png',
+    const asked = await request(port, 'HEAD /big.01234567.png',
       'Accept-Encoding: gzip\r\n');
     assert.equal(asked.headers['content-encoding'], undefined);
     assert.equal(Number(asked.headers['content-length']), 8 * 1024 * 1024);
