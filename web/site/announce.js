@@ -7,6 +7,89 @@
 'use strict';
 
 (function (root) {
+  // A screen reader drops what it has not begun to say when a key is
+  // pressed (Orca waits a tenth of a second before it speaks, and
+  // flushes what waits at a key).  A key reaches the screen reader
+  // before the page, so keys typed ahead that the page has had are no
+  // danger to a text given after them: the text waits a moment after
+  // each key, and goes with the next where the keys go on.  A text that
+  // a key may still have cut short is said again before the next, in
+  // order.  One that had its time goes with the next key, so that
+  // reading the page later finds the text once, on the screen.
+  const HOLD_MS = 250;
+  const CUT_SHORT_MS = 150;
+
+  // When the live region (`spoken`) is given what, as keys come: no more
+  // of the page than the region, its clock and timers, so that node's
+  // tests run it on a clock of their own.  data-holding says, for the
+  // tests, that some text is still to come.
+  function timing(spoken) {
+    let said = null;
+    let saidAt = 0;
+    let cutShort = '';
+    let lastKey = -Infinity;
+    let held = '';
+    let holding = 0;
+
+    // What is held is given once no key has come for a moment, or at
+    // once (`atOnce`).
+    function settle(atOnce) {
+      clearTimeout(holding);
+      const wait = lastKey + HOLD_MS - performance.now();
+      holding = held !== '' && !atOnce && wait > 0 ? setTimeout(settle, wait) : 0;
+      spoken.toggleAttribute('data-holding', holding !== 0);
+      if (!holding && held !== '') {
+        const entry = document.createElement('p');
+        entry.textContent = held;
+        // The one before stays a while: a screen reader behind the page
+        // may not have read it yet.
+        while (spoken.childElementCount > 1) {
+          spoken.firstElementChild.remove();
+        }
+        spoken.append(entry);
+        said = held;
+        saidAt = performance.now();
+        held = '';
+      }
+    }
+
+    return {
+      // A key pressed at `pressedAt` (when the browser knows, not when
+      // the page got to it: a busy page takes keys late).  One pressed
+      // before the text was given reached the screen reader first.
+      key(pressedAt) {
+        lastKey = performance.now();
+        if (holding) {
+          settle();
+        }
+        if (said === null || pressedAt < saidAt) {
+          return;
+        }
+        if (pressedAt - saidAt < CUT_SHORT_MS) {
+          cutShort = said;
+        } else {
+          spoken.replaceChildren();
+        }
+        said = null;
+      },
+      // A wait, with what came since the last one; the end (`atOnce`)
+      // says it at once, as no key can follow.
+      wait(text, atOnce) {
+        held = [held, cutShort, text.replace(/\s+$/, '')]
+          .filter((part) => part !== '').join('\n\n');
+        cutShort = '';
+        settle(atOnce);
+      },
+      reset() {
+        spoken.replaceChildren();
+        held = '';
+        settle();
+        said = null;
+        cutShort = '';
+      },
+    };
+  }
+
   function create({ spoken, question, answer, screen }) {
     let unspoken = '';
     // The answer field's description is the question it answers, the
@@ -24,27 +107,8 @@
     }
     answer.addEventListener('blur', describeAnswer);
 
-    // A screen reader drops what it has not begun to say when a key is
-    // pressed (Orca waits a tenth of a second before it speaks, and
-    // flushes what waits at a key): a text cut short so is said again
-    // before the next, in order.  One that had its time goes with the
-    // next key, so that reading the page later finds the text once, on
-    // the screen.
-    const CUT_SHORT_MS = 150;
-    let said = null;
-    let saidAt = 0;
-    let cutShort = '';
-    const hush = () => spoken.replaceChildren();
-    // When the key was pressed, not when the page got to it: a busy page
-    // takes keys late.
-    function keyPressed(event) {
-      if (said !== null && event.timeStamp - saidAt < CUT_SHORT_MS) {
-        cutShort = said;
-      } else {
-        hush();
-      }
-      said = null;
-    }
+    const rule = timing(spoken);
+    const keyPressed = (event) => rule.key(event.timeStamp);
     document.addEventListener('keydown', keyPressed, true);
     screen.addEventListener('pointerdown', keyPressed, true);
 
@@ -53,25 +117,11 @@
       add(text) { unspoken += text; },
       // A new screen: what the last one did not say goes with it.
       drop() { unspoken = ''; },
-      // A wait: what came since the last one is said.
-      speak() {
-        const text = [cutShort, unspoken.replace(/\s+$/, '')]
-          .filter((part) => part !== '').join('\n\n');
+      // A wait: what came since the last one is said, a moment after the
+      // last key; at the end (`atOnce`), at once.
+      speak(atOnce = false) {
+        rule.wait(unspoken, atOnce);
         unspoken = '';
-        cutShort = '';
-        if (text === '') {
-          return;
-        }
-        const entry = document.createElement('p');
-        entry.textContent = text;
-        // The one before stays a while: a screen reader behind the page
-        // may not have read it yet.
-        while (spoken.childElementCount > 1) {
-          spoken.firstElementChild.remove();
-        }
-        spoken.append(entry);
-        said = text;
-        saidAt = performance.now();
       },
       // The game asks `text` of the answer field.
       ask(text) {
@@ -81,9 +131,7 @@
         }
       },
       reset() {
-        hush();
-        said = null;
-        cutShort = '';
+        rule.reset();
         unspoken = '';
         asked = '';
         question.textContent = '';
@@ -91,5 +139,5 @@
     };
   }
 
-  root.eskerwynAnnounce = Object.freeze({ create });
+  root.eskerwynAnnounce = Object.freeze({ create, timing });
 })(this);

@@ -152,7 +152,7 @@
     record.ended();
     // What came after the last wait, then the end, said once: by the
     // live region for the story, by New game for the end.
-    announce.speak();
+    announce.speak(true);
     screen.markLastPauseAnswered();
     foot.ended(exitStatus);
     // The answer field goes a frame after the focus has left it: a

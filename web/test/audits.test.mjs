@@ -7,7 +7,7 @@ import fs from 'node:fs';
 import { createRequire } from 'node:module';
 import {
   inEachBrowser, openGame, nextWait, state, screenText, ctrlD, MENU, larger,
-  startServer, reloadAndPlay,
+  startServer, reloadAndPlay, newestSaid,
 } from './harness.mjs';
 
 const require = createRequire(import.meta.url);
@@ -173,6 +173,7 @@ inEachBrowser('audits', (run) => {
         !nodes.some((m) => m.childIds?.includes(n.nodeId) && m.properties?.some(
           (p) => p.name === 'live' && p.value.value === 'polite')));
       const heard = async () => {
+        await newestSaid(page);
         const nodes = await tree();
         const log = liveRegion(nodes);
         return text(nodes, log.childIds[log.childIds.length - 1]);
@@ -180,7 +181,10 @@ inEachBrowser('audits', (run) => {
       const oneBlank = (t) => t.replace(/\s+/g, ' ').trim();
       // A key pressed as a text comes in cuts it short, and the page says
       // it again before the next (announce.js): here each has its time.
-      const heardOut = () => new Promise((resolve) => setTimeout(resolve, 300));
+      const heardOut = async () => {
+        await newestSaid(page);
+        await new Promise((resolve) => setTimeout(resolve, 300));
+      };
       let nodes = await tree();
       // The live region has no role of its own to be read out by, empty
       // or not, as a "log" was.

@@ -157,6 +157,15 @@ export async function nextWait(page, waits, timeout = 10000) {
   }), waits, timeout);
 }
 
+// What the live region has newest, once the page has given it: a text
+// waits a moment after the last key (announce.js).
+export async function newestSaid(page) {
+  await page.waitForFunction(() =>
+    !('holding' in document.getElementById('spoken').dataset), { polling: 50 });
+  return page.evaluate(() =>
+    document.getElementById('spoken').lastElementChild?.textContent ?? '');
+}
+
 // The current screen's text, exactly.
 export async function screenText(page) {
   // The game's text and the echoed answers: the hint to tap is none of it.

@@ -11,7 +11,7 @@ import path from 'node:path';
 import { spawn, execFileSync } from 'node:child_process';
 import { describe, before, after, it } from 'node:test';
 import puppeteer from 'puppeteer-core';
-import { BROWSERS, startServer, nextWait, scratchFolder } from './harness.mjs';
+import { BROWSERS, startServer, nextWait, newestSaid, scratchFolder } from './harness.mjs';
 import { startDesktop, firstLine, ended, onPath } from './desktop.mjs';
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
@@ -310,8 +310,7 @@ for (const name of BROWSERS.filter((b) => b !== 'webkit')) {
         const press = (...keys) => execFileSync('xdotool',
           ['key', '--delay', '100', ...keys], { env });
         // What the page put in its live region at this wait: its text.
-        const spoken = () => page.evaluate(() =>
-          document.getElementById('spoken').lastElementChild?.textContent ?? '');
+        const spoken = () => newestSaid(page);
         // The new text is heard once, and nothing else of it, of the
         // answer field or of the screen before.
         const heardOnce = (said, text, previous, step) => {
@@ -357,8 +356,8 @@ for (const name of BROWSERS.filter((b) => b !== 'webkit')) {
           const said = await speech.since(mark, [oneBlank(text)]);
           if (ahead) {
             // The screen between heard once, before the text after it:
-            // the screen reader dropped it at the keys, and the page says
-            // it again, first.
+            // the keys would have cut it short, and the page held it
+            // until they had come, or said it again.
             const all = said.join(' ');
             text = text.slice(text.search(/Which way/));
             assert.equal(times(all, ahead), 1,

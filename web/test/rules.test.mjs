@@ -1,9 +1,11 @@
 // The page's rules that need no browser: the kept game and its playing
-// back, what a key or a paste means, and the type-ahead a pause takes
-// its key from.
+// back, what a key or a paste means, the type-ahead a pause takes its
+// key from, and when the screen reader is given the text.
 import assert from 'node:assert/strict';
+import fs from 'node:fs';
 import { createRequire } from 'node:module';
 import { describe, it } from 'node:test';
+import vm from 'node:vm';
 
 const require = createRequire(import.meta.url);
 const { KEY } = require('../site/contract.js');
@@ -176,5 +178,114 @@ describe('the feed', () => {
     typed.press(KEY.INPUT_ENDED);
     assert.equal(await pause, KEY.INPUT_ENDED);
     assert.equal(typed.atPause, false);
+  });
+});
+
+// announce.js in a world of its own: a clock the test moves, its timers,
+// and a live region that records what it is given.
+function announceWorld() {
+  let time = 0;
+  let timers = [];
+  let next = 1;
+  const given = [];
+  const region = {
+    entries: [],
+    holding: false,
+    get childElementCount() { return this.entries.length; },
+    get firstElementChild() {
+      return { remove: () => region.entries.shift() };
+    },
+    append(entry) {
+      region.entries.push(entry.textContent);
+      given.push([time, entry.textContent]);
+    },
+    replaceChildren() { region.entries = []; },
+    toggleAttribute(name, on) { region.holding = on; },
+  };
+  const world = vm.createContext({
+    performance: { now: () => time },
+    setTimeout: (then, ms) => {
+      timers.push({ id: next, at: time + ms, then });
+      return next++;
+    },
+    clearTimeout: (id) => { timers = timers.filter((t) => t.id !== id); },
+    document: { createElement: () => ({ textContent: '' }) },
+  });
+  vm.runInContext(fs.readFileSync(new URL('../site/announce.js', import.meta.url),
+    'utf8'), world);
+  // The clock moved on to `to`, each timer due on the way run at its time.
+  const until = (to) => {
+    for (;;) {
+      const due = timers.filter((t) => t.at <= to).sort((a, b) => a.at - b.at)[0];
+      if (!due) {
+        break;
+      }
+      timers = timers.filter((t) => t !== due);
+      time = due.at;
+      due.then();
+    }
+    time = to;
+  };
+  return { timing: world.eskerwynAnnounce.timing(region), region, given, until };
+}
+
+describe('what the screen reader is given', () => {
+  // Each step at its time: a wait with its new text, a key (handed to the
+  // page then, pressed at `pressed` where earlier), the end, a new game.
+  const cases = [
+    ['the title at once: no key came before it',
+      [[0, 'wait', 'title']], [[0, 'title']], ['title']],
+    ['the answer\'s text a moment after the key',
+      [[0, 'key'], [10, 'wait', 'A']], [[250, 'A']], ['A']],
+    ['keys typed ahead, handed over late by a busy browser: both texts once, together',
+      [[0, 'key'], [5, 'wait', 'A'], [190, 'key'], [200, 'key'], [205, 'wait', 'B']],
+      [[450, 'A\n\nB']], ['A\n\nB']],
+    ['a key just after a text was given: it is said again before the next',
+      [[0, 'wait', 'A'], [100, 'key'], [110, 'wait', 'B']],
+      [[0, 'A'], [350, 'A\n\nB']], ['A', 'A\n\nB']],
+    ['a key long after: the text leaves the region, not said again',
+      [[0, 'wait', 'A'], [1000, 'key'], [1005, 'wait', 'B']],
+      [[0, 'A'], [1250, 'B']], ['B']],
+    ['a key pressed before the text was given, handed over after: no change',
+      [[0, 'key'], [5, 'wait', 'A'], [300, 'key', 240], [310, 'wait', 'B']],
+      [[250, 'A'], [550, 'B']], ['A', 'B']],
+    ['the end at once, with what was held',
+      [[0, 'key'], [5, 'wait', 'A'], [10, 'key'], [20, 'end', 'last']],
+      [[20, 'A\n\nlast']], ['A\n\nlast']],
+    ['a new game drops what is held',
+      [[0, 'key'], [5, 'wait', 'A'], [10, 'reset']], [], []],
+  ];
+  for (const [name, steps, given, region] of cases) {
+    it(name, () => {
+      const world = announceWorld();
+      for (const [at, what, arg] of steps) {
+        world.until(at);
+        if (what === 'wait' || what === 'end') {
+          world.timing.wait(arg, what === 'end');
+        } else if (what === 'key') {
+          world.timing.key(arg ?? at);
+        } else {
+          world.timing.reset();
+        }
+      }
+      world.until(10000);
+      assert.deepEqual(world.given, given);
+      assert.deepEqual(world.region.entries, region);
+      assert.equal(world.region.holding, false);
+    });
+  }
+
+  it('says that text is still to come while it is held', () => {
+    const world = announceWorld();
+    world.timing.key(0);
+    world.until(5);
+    world.timing.wait('A');
+    assert.equal(world.region.holding, true);
+    world.until(249);
+    world.timing.key(249);
+    world.until(400);
+    assert.deepEqual([world.given, world.region.holding], [[], true]);
+    world.until(499);
+    assert.deepEqual([world.given, world.region.holding], [[[499, 'A']], false]);
   });
 });
