@@ -23,7 +23,7 @@ packages_for() {
   check) echo cmake make g++ libgtest-dev strace build-essential dpkg-dev \
     debhelper file man-db groff-base lintian desktop-file-utils appstream ;;
   windows) echo cmake make g++-mingw-w64-x86-64 wine64 nodejs ;;
-  web) echo cmake make emscripten nodejs node-terser ;;
+  web) echo cmake make emscripten nodejs node-terser node-clean-css ;;
   web-node) echo $(packages_for web) ;;
   web-test) echo $(packages_for web) chromium firefox-esr webkit2gtk-driver \
     xvfb openbox orca speech-dispatcher at-spi2-core dbus xdotool procps ;;

@@ -56,25 +56,31 @@ async function firstScreen() {
   return done;
 }
 // The download carries no comments and no indentation.  The scripts are
-// minified by Debian's terser (node-terser), the one every Debian 12
-// build finds at the same place and version, so that any such build gives
-// the same bytes; local names only, so that no unit's name for another
-// changes.
-function terser() {
+// minified by Debian's terser (node-terser) and the style by its
+// clean-css (node-clean-css), which every Debian 12 build finds at the
+// same place and version, so that any such build gives the same bytes;
+// local names only, so that no unit's name for another changes.
+function debianModule(name) {
   try {
-    return createRequire(import.meta.url)('/usr/share/nodejs/terser');
+    return createRequire(import.meta.url)(`/usr/share/nodejs/${name}`);
   } catch (error) {
     console.error('build-site.mjs: the page is minified with Debian\'s ' +
-      `node-terser, which did not load: ${error.message}`);
+      `node-${name}, which did not load: ${error.message}`);
     process.exit(1);
   }
 }
-const { minify } = terser();
+const { minify } = debianModule('terser');
+const CleanCSS = debianModule('clean-css');
 const lean = {
   js: async (text) => (await minify(text, {
     compress: true, mangle: true, format: { comments: false } })).code + '\n',
-  css: (text) => text.replace(/\/\*[\s\S]*?\*\//g, '').split('\n')
-    .map((line) => line.trim()).filter((line) => line !== '').join('\n') + '\n',
+  css: (text) => {
+    const { styles, errors } = new CleanCSS({ level: 1 }).minify(text);
+    if (errors.length > 0) {
+      throw new Error(`page.css: ${errors.join('; ')}`);
+    }
+    return styles + '\n';
+  },
 };
 const source = (name) => fs.readFileSync(path.join(pageDir, name), 'utf8');
 
