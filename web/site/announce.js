@@ -18,6 +18,7 @@
   // reading the page later finds the text once, on the screen.
   const HOLD_MS = 250;
   const CUT_SHORT_MS = 150;
+  const LATE_MS = 50;
 
   // When the live region (`spoken`) is given what, as keys come: no more
   // of the page than the region, its clock and timers, so that node's
@@ -30,13 +31,23 @@
     let lastKey = -Infinity;
     let held = '';
     let holding = 0;
+    let dueAt = 0;
 
+    // A page that runs late is handed its keys late too: a hold that ends
+    // late is held again, until one ends on time.
+    function ended() {
+      if (performance.now() - dueAt > LATE_MS) {
+        lastKey = performance.now();
+      }
+      settle();
+    }
     // What is held is given once no key has come for a moment, or at
     // once (`atOnce`).
     function settle(atOnce) {
       clearTimeout(holding);
       const wait = lastKey + HOLD_MS - performance.now();
-      holding = held !== '' && !atOnce && wait > 0 ? setTimeout(settle, wait) : 0;
+      dueAt = performance.now() + wait;
+      holding = held !== '' && !atOnce && wait > 0 ? setTimeout(ended, wait) : 0;
       spoken.toggleAttribute('data-holding', holding !== 0);
       if (!holding && held !== '') {
         const entry = document.createElement('p');

@@ -213,15 +213,16 @@ function announceWorld() {
   });
   vm.runInContext(fs.readFileSync(new URL('../site/announce.js', import.meta.url),
     'utf8'), world);
-  // The clock moved on to `to`, each timer due on the way run at its time.
-  const until = (to) => {
+  // The clock moved on to `to`, each timer due on the way run at its
+  // time; or, where the page was `busy`, at `to`, late.
+  const until = (to, busy = false) => {
     for (;;) {
       const due = timers.filter((t) => t.at <= to).sort((a, b) => a.at - b.at)[0];
       if (!due) {
         break;
       }
       timers = timers.filter((t) => t !== due);
-      time = due.at;
+      time = busy ? to : due.at;
       due.then();
     }
     time = to;
@@ -231,7 +232,8 @@ function announceWorld() {
 
 describe('what the screen reader is given', () => {
   // Each step at its time: a wait with its new text, a key (handed to the
-  // page then, pressed at `pressed` where earlier), the end, a new game.
+  // page then, pressed at `pressed` where earlier), the end, a new game,
+  // the page busy until then (its timers late).
   const cases = [
     ['the title at once: no key came before it',
       [[0, 'wait', 'title']], [[0, 'title']], ['title']],
@@ -252,6 +254,9 @@ describe('what the screen reader is given', () => {
     ['the end at once, with what was held',
       [[0, 'key'], [5, 'wait', 'A'], [10, 'key'], [20, 'end', 'last']],
       [[20, 'A\n\nlast']], ['A\n\nlast']],
+    ['a busy page: the hold goes on until it ends on time, and takes the late keys',
+      [[0, 'key'], [5, 'wait', 'A'], [400, 'busy'], [450, 'key'], [455, 'wait', 'B']],
+      [[700, 'A\n\nB']], ['A\n\nB']],
     ['a new game drops what is held',
       [[0, 'key'], [5, 'wait', 'A'], [10, 'reset']], [], []],
   ];
@@ -259,12 +264,12 @@ describe('what the screen reader is given', () => {
     it(name, () => {
       const world = announceWorld();
       for (const [at, what, arg] of steps) {
-        world.until(at);
+        world.until(at, what === 'busy');
         if (what === 'wait' || what === 'end') {
           world.timing.wait(arg, what === 'end');
         } else if (what === 'key') {
           world.timing.key(arg ?? at);
-        } else {
+        } else if (what === 'reset') {
           world.timing.reset();
         }
       }
