@@ -69,10 +69,8 @@
       // the page got to it: a busy page takes keys late).  One pressed
       // before the text was given reached the screen reader first.
       key(pressedAt) {
+        // A hold under way runs on from here when its timer comes.
         lastKey = performance.now();
-        if (holding) {
-          settle();
-        }
         if (said === null || pressedAt < saidAt) {
           return;
         }

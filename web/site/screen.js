@@ -9,43 +9,43 @@
   // Earlier screens kept above the current one for scrolling back.
   const EARLIER_KEPT = 50;
 
-  // A word of dots or stops (the ". . ." of the pause prompt) never
-  // starts a line: it is kept in one box with the word before it, which
-  // still breaks where even that word alone is wider than the line.
-  function keepStopsWithTheirWord(span) {
-    for (const node of [...span.childNodes]) {
-      if (!(node instanceof Text)) {
-        continue;
-      }
-      // From the last match back, so that each split leaves the earlier
-      // ones where they were.
-      for (const match of [...node.data.matchAll(/\S+(?: +[.,;:!?]+)+/g)]
-        .reverse()) {
-        const kept = node.splitText(match.index);
-        kept.splitText(match[0].length);
-        const box = document.createElement('span');
-        box.className = 'kept';
-        kept.replaceWith(box);
-        box.append(kept);
-      }
-    }
-  }
-
-  // A web address wider than what is left of its row breaks after a "/"
-  // inside it (not in "://"), as the console's rows do, rather than
-  // anywhere: Chromium would split a word, WebKit leave its stop alone.
-  function breakAfterSlashes(span) {
+  // Each match of `pattern` in the span's text, handed to `act` with its
+  // text node: from the last back, so that each split leaves the earlier
+  // ones where they were.
+  function eachMatch(span, pattern, act) {
     const walker = document.createTreeWalker(span, NodeFilter.SHOW_TEXT);
     const texts = [];
     for (let node = walker.nextNode(); node; node = walker.nextNode()) {
       texts.push(node);
     }
     for (const node of texts) {
-      for (const match of [...node.data.matchAll(/[^\s:/]\/(?=[A-Za-z0-9])/g)]
-        .reverse()) {
-        node.splitText(match.index + 2).before(document.createElement('wbr'));
+      for (const match of [...node.data.matchAll(pattern)].reverse()) {
+        act(node, match);
       }
     }
+  }
+
+  // A word of dots or stops (the ". . ." of the pause prompt) never
+  // starts a line: it is kept in one box with the word before it, which
+  // still breaks where even that word alone is wider than the line.
+  function keepStopsWithTheirWord(span) {
+    eachMatch(span, /\S+(?: +[.,;:!?]+)+/g, (node, match) => {
+      const kept = node.splitText(match.index);
+      kept.splitText(match[0].length);
+      const box = document.createElement('span');
+      box.className = 'kept';
+      kept.replaceWith(box);
+      box.append(kept);
+    });
+  }
+
+  // A web address wider than what is left of its row breaks after a "/"
+  // inside it (not in "://"), as the console's rows do, rather than
+  // anywhere: Chromium would split a word, WebKit leave its stop alone.
+  function breakAfterSlashes(span) {
+    eachMatch(span, /[^\s:/]\/(?=[A-Za-z0-9])/g, (node, match) => {
+      node.splitText(match.index + 2).before(document.createElement('wbr'));
+    });
   }
 
   // Where the column cannot hold the game's 80 columns, its paragraphs
