@@ -131,28 +131,14 @@ web:
 web-serve: web
 	node web/serve.mjs $(WEB_DIR)/site $(WEB_PORT)
 
-# The browsers' profiles and caches go in a scratch home, not the user's.
-# The browsers' home and caches (Mesa's too, which it finds from the
-# password file where no folder is named) in one scratch folder, removed
-# however the run ends (the tests remove their own temporary folders);
-# a run past its bound fails, naming what was still running.
+# The browsers' home and caches in a scratch folder, removed however the
+# run ends; a run past its bound fails, naming what was still running.
 WEB_TEST_SECONDS ?= 2400
 web-test:
 	@$(SETUP) web-test
 	@$(MAKE) --no-print-directory web
-	@home=$$(mktemp -d) && trap 'rm -rf "$$home"' EXIT && \
-	  trap 'exit 130' INT TERM HUP && \
-	  cd web && status=0 && HOME=$$home \
-	  XDG_CACHE_HOME=$$home/.cache MESA_SHADER_CACHE_DIR=$$home/mesa \
-	  ESKERWYN_SITE=$(abspath $(WEB_DIR))/site \
-	  ESKERWYN_TRANSCRIPTS=$(abspath tests/transcripts) \
-	  timeout --kill-after=30 $(WEB_TEST_SECONDS) \
-	  node --test test/*.test.mjs || status=$$?; \
-	  if [ "$$status" -eq 124 ] || [ "$$status" -eq 137 ]; then \
-	    echo "web-test: past $(WEB_TEST_SECONDS) s; still running:"; \
-	    pgrep -a -f -u "$$(id -u)" 'Xvfb|orca|chrom|firefox|WebKit|dbus-daemon|speech-dispatcher' \
-	      || true; \
-	  fi; exit $$status
+	@bash tools/web-test.sh $(abspath $(WEB_DIR))/site \
+	  $(abspath tests/transcripts) $(WEB_TEST_SECONDS)
 
 # The page's tests that need no browser: the game module, the icon, the
 # server, the page's own rules.
