@@ -4,6 +4,7 @@
 // one no window has it, and :focus never matches), and a session bus
 // of its own that starts nothing on demand.  Nothing of the user's
 // session is reached, and nothing outlives stop().
+import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { spawn, execFileSync } from 'node:child_process';
@@ -81,8 +82,11 @@ export async function startDesktop(env, size = '1280x1024') {
     const manager = run('openbox', ['--sm-disable', '--startup', 'echo up'],
       own, 'pipe');
     await firstLine(manager, 'stdout', 'openbox');
+    // The bus's socket in the desktop's temporary folder: a bus killed
+    // with its test leaves it there, not in /tmp.
     const bus = run('dbus-daemon', ['--nofork', '--print-address=1',
-      `--config-file=${path.join(here, 'session-bus.conf')}`], own, 'pipe');
+      `--config-file=${path.join(here, 'session-bus.conf')}`,
+      `--address=unix:tmpdir=${env.TMPDIR || os.tmpdir()}`], own, 'pipe');
     own.DBUS_SESSION_BUS_ADDRESS = await firstLine(bus, 'stdout', 'dbus-daemon');
     return { env: own, run, stop };
   } catch (error) {

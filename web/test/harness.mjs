@@ -70,8 +70,9 @@ export function scratchFolder(prefix) {
 export async function launch(name, { firefoxPrefs = {} } = {}) {
   const userDataDir = scratchFolder('eskerwyn-');
   const asRoot = process.getuid?.() === 0;
-  // The browsers' caches and downloads go in the profile, not in HOME.
-  const env = { ...process.env, HOME: userDataDir };
+  // The browsers' caches, downloads and temporary files go in the
+  // profile, which goes with the test however it ends.
+  const env = { ...process.env, HOME: userDataDir, TMPDIR: userDataDir };
   let browser;
   if (name === 'webkit') {
     const webkit = await launchWebKit(env);

@@ -143,7 +143,7 @@ async function startReader(home) {
   const runtime = path.join(home, 'run');
   fs.mkdirSync(runtime, { mode: 0o700 });
   const desktop = await startDesktop({ PATH: process.env.PATH, HOME: home,
-    LANG: 'C.UTF-8', XDG_RUNTIME_DIR: runtime,
+    TMPDIR: home, LANG: 'C.UTF-8', XDG_RUNTIME_DIR: runtime,
     XDG_CACHE_HOME: path.join(home, 'cache') });
   try {
     const env = { ...desktop.env, GNOME_ACCESSIBILITY: '1',
@@ -194,9 +194,9 @@ async function startBrowser(name, desktopEnv, home, url) {
   const profile = path.join(home, name);
   fs.mkdirSync(profile);
   // Chromium leaves its singleton socket's folder in the temporary
-  // folder, even when closed: here it goes with the home.
-  const env = { ...desktopEnv, TMPDIR: path.join(home, 't') };
-  fs.mkdirSync(env.TMPDIR);
+  // folder, even when closed: the desktop's is the home, which goes.
+  // Its socket's path must fit in 107 bytes: no folder more than needed.
+  const env = { ...desktopEnv };
   if (name === 'chromium') {
     const child = spawn(process.env.ESKERWYN_CHROMIUM ||
       onPath(['chromium', 'chromium-browser']), [
