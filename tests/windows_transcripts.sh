@@ -15,6 +15,10 @@ export WINEPREFIX=$scratch/wine
 mkdir "$scratch/home" "$scratch/tmp"
 export HOME=$scratch/home TMPDIR=$scratch/tmp
 trap 'wineserver -k >/dev/null 2>&1 || true; rm -rf "$scratch"' EXIT
+# wine, under timeout in a process group of its own, never sees a
+# Ctrl-C and ends as if none came: the shell stops on it itself, once
+# the step under way is done.
+trap 'exit 130' INT TERM HUP
 # The first start of a new prefix sets it up; no display is needed.
 timeout 300 "$wine" wineboot --init >/dev/null 2>&1 || true
 
