@@ -196,7 +196,7 @@ async function startBrowser(name, desktopEnv, home, url) {
   // Chromium leaves its singleton socket's folder in the temporary
   // folder, even when closed: the desktop's is the home, which goes.
   // Its socket's path must fit in 107 bytes: no folder more than needed.
-  const env = { ...desktopEnv };
+  const env = desktopEnv;
   if (name === 'chromium') {
     const child = spawn(process.env.ESKERWYN_CHROMIUM ||
       onPath(['chromium', 'chromium-browser']), [

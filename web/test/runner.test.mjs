@@ -48,22 +48,19 @@ it('a Ctrl-C stops the tests, and what they left in their temporary folder goes'
       STAND_IN);
     const marks = path.join(root, 'marks');
     fs.mkdirSync(marks);
-    // A group of its own, as a terminal's job is: the Ctrl-C goes to the
-    // whole group.
     // The runner's word to its own test files is not passed on: the
     // stand-in's runner is a runner of its own.
     const env = { ...process.env, ESKERWYN_MARKS: marks };
     delete env.NODE_TEST_CONTEXT;
+    // A group of its own, as a terminal's job is: the Ctrl-C goes to the
+    // whole group.
     const run = spawn('bash', [path.join(root, 'tools', 'web-test.sh'),
       'site', 'transcripts', '600'], { detached: true, stdio: 'ignore', env });
-    let ended = null;
-    const exited = new Promise((resolve) => run.once('exit', (code) => {
-      ended = code;
-      resolve(code);
-    }));
+    const exited = new Promise((resolve) => run.once('exit', resolve));
     const started = path.join(marks, 'started');
     while (!fs.existsSync(started)) {
-      assert.equal(ended, null, 'the run ended before its test began');
+      assert.ok(run.exitCode === null && run.signalCode === null,
+        'the run ended before its test began');
       await new Promise((resolve) => setTimeout(resolve, 100));
     }
     const { test, child, left } = JSON.parse(fs.readFileSync(started, 'utf8'));
